@@ -1,0 +1,12 @@
+#include "host/driver_state.h"
+
+namespace zelt {
+
+DriverState::DriverState(const PlatformSeams& seams)
+    : clock(seams.clock),
+      mainThread(seams.mainThread),
+      ui(seams.ui),
+      documentsFolder(seams.documentsFolder),
+      log(seams.clock, seams.mainThread, seams.documentsFolder) {}
+
+}  // namespace zelt

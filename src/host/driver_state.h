@@ -1,0 +1,78 @@
+// The driver's one state object: the records the exports share, with their named locks.
+// One process-wide instance lives from library load to unload (host/exports/library_instance);
+// tests create their own around fake platform seams.
+//
+// Construction follows the load order and destruction runs it backwards:
+//   1. host texts and SideLock, MoveStateLock, PecLock, PositionLock
+//   2. the log (file name, counter scale, folder)
+//   3. PortLock
+//   4. ConsoleLock, PecRequestLock and the console's measured values
+// All locks are re-entrant for the owning thread. Hold a lock only to copy what it guards;
+// the only nestings are PecLock inside ConsoleLock and LogLock inside PortLock.
+#pragma once
+
+#include <array>
+#include <memory>
+#include <mutex>
+#include <string>
+
+#include "diag/log.h"
+
+namespace zelt::platform {
+class Clock;
+class MainThread;
+class Ui;
+}  // namespace zelt::platform
+
+namespace zelt {
+
+// Six library-owned texts of 1024 UTF-16 characters (zero-terminated) handed to the host.
+struct HostTexts {
+  static constexpr size_t kLength = 1024;
+  using Buffer = std::array<char16_t, kLength>;
+  Buffer pluginName{}, authors{}, description{}, version{}, releaseDate{};
+  Buffer versionText{};  // the text returned by GetDLLVer
+};
+
+struct PlatformSeams {
+  platform::Clock& clock;
+  platform::MainThread& mainThread;
+  platform::Ui& ui;
+  std::string documentsFolder;
+};
+
+class DriverState {
+ public:
+  explicit DriverState(const PlatformSeams& seams);
+  DriverState(const DriverState&) = delete;
+  DriverState& operator=(const DriverState&) = delete;
+
+  platform::Clock& clock;
+  platform::MainThread& mainThread;
+  platform::Ui& ui;
+  const std::string documentsFolder;
+
+  // 1. settings-and-state unit
+  std::unique_ptr<HostTexts> texts = std::make_unique<HostTexts>();
+  std::recursive_mutex SideLock;
+  std::recursive_mutex MoveStateLock;
+  std::recursive_mutex PecLock;
+  std::recursive_mutex PositionLock;
+
+  // 2. log unit
+  Log log;
+
+  // 3. port unit
+  std::recursive_mutex PortLock;
+
+  // 4. console unit
+  std::recursive_mutex ConsoleLock;
+  std::recursive_mutex PecRequestLock;
+
+  // Mount geometry (settings).
+  bool Monture_Allemande = false;
+  // Pier side, true = tube on the west side. Guarded by SideLock.
+  bool TelescopeZenithOuest = false;
+};
+
+}  // namespace zelt

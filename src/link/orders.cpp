@@ -1,0 +1,73 @@
+#include "link/orders.h"
+
+#include <cstdlib>
+
+#include "common/numbers.h"
+
+namespace zelt::link {
+namespace {
+constexpr uint8_t kFlagBits[5] = {0x10, 0x08, 0x04, 0x02, 0x01};
+}
+
+uint8_t AddressByte(int axis) { return static_cast<uint8_t>(kAddressBase + axis); }
+
+uint8_t Checksum(std::span<const uint8_t> bytes) {
+  unsigned sum = 0;
+  for (uint8_t b : bytes) sum += b;
+  return static_cast<uint8_t>(sum % 128);
+}
+
+Frame BuildFrame(int axis, std::span<const uint8_t> payload) {
+  Frame frame{};
+  frame[0] = AddressByte(axis);
+  for (size_t i = 0; i < payload.size() && i < 6; ++i) frame[1 + i] = payload[i];
+  uint8_t flag = 0;
+  for (size_t i = 0; i < 5; ++i) {
+    if (frame[2 + i] & 0x80) {
+      frame[2 + i] &= 0x7F;
+      flag |= kFlagBits[i];
+    }
+  }
+  frame[7] = flag;
+  frame[8] = Checksum(std::span<const uint8_t>(frame.data(), 8));
+  return frame;
+}
+
+DecodedFrame DecodeFrame(std::span<const uint8_t, kFrameSize> frame) {
+  DecodedFrame decoded;
+  decoded.address = frame[0];
+  decoded.order = frame[1];
+  for (size_t i = 0; i < 5; ++i)
+    decoded.arguments[i] =
+        static_cast<uint8_t>(frame[2 + i] | ((frame[7] & kFlagBits[i]) ? 0x80 : 0x00));
+  decoded.checksumOk = Checksum(frame.first<8>()) == frame[8];
+  return decoded;
+}
+
+std::array<uint8_t, 4> EncodeStepCount(int32_t steps) {
+  const uint32_t magnitude =
+      steps < 0 ? static_cast<uint32_t>(-static_cast<int64_t>(steps)) : static_cast<uint32_t>(steps);
+  auto bytes = BigEndian32(magnitude & 0x7FFFFFFF);
+  if (steps < 0) bytes[0] |= 0x80;
+  return bytes;
+}
+
+int32_t DecodeStepCount(std::span<const uint8_t, 4> a) {
+  const int64_t magnitude =
+      (static_cast<int64_t>(a[0] & 0x7F) << 24) | (a[1] << 16) | (a[2] << 8) | a[3];
+  return static_cast<int32_t>((a[0] & 0x80) ? -magnitude : magnitude);
+}
+
+Arguments EncodeRate(double rate) {
+  const int32_t timer = RoundToInt32(kTimerClock / rate);
+  const uint32_t magnitude = static_cast<uint32_t>(std::llabs(timer));
+  const auto bytes = BigEndian32(magnitude);
+  return {bytes[0], bytes[1], bytes[2], bytes[3], static_cast<uint8_t>(timer > 0 ? 1 : 0)};
+}
+
+std::array<uint8_t, 4> BigEndian32(uint32_t value) {
+  return {static_cast<uint8_t>(value >> 24), static_cast<uint8_t>(value >> 16),
+          static_cast<uint8_t>(value >> 8), static_cast<uint8_t>(value)};
+}
+
+}  // namespace zelt::link

@@ -1,0 +1,83 @@
+// The controller's order catalogue and wire codec, shared by the driver and the simulator.
+// Raw orders are two bytes (address, order >= 0xF0) answered by one byte. Framed orders are nine
+// bytes: address, order letter, five arguments with bit 7 folded into a flag byte, checksum.
+#pragma once
+
+#include <array>
+#include <cstddef>
+#include <cstdint>
+#include <span>
+
+namespace zelt::link {
+
+inline constexpr uint8_t kAddressBase = 0xE0;  // address byte = 0xE0 + axis
+inline constexpr uint8_t kAcknowledge = 6;
+inline constexpr uint8_t kRefused = 21;        // NAK: bad checksum or unknown order
+inline constexpr size_t kFrameSize = 9;
+inline constexpr double kTimerClock = 80000000.0;  // rate timer value T = 80000000 / rate
+
+inline constexpr int kAlphaAxis = 0;
+inline constexpr int kDeltaAxis = 1;
+
+enum Order : uint8_t {
+  // Raw orders
+  StatusQuery = 0xFF,       // reply 1 = idle, anything else = moving
+  StopOrder = 0xF0,         // reply: any byte
+  CounterByteQuery = 0xF1,  // 0xF1 + n: byte n (0 = least significant) of the step counter
+  // Framed orders
+  VersionQuery = 'V',         // reply 14
+  ParameterBlockQuery = 'K',  // reply 48: memory bytes 0..47
+  TrackingStateQuery = 'r',   // reply 11
+  MemoryByteQuery = 'J',      // arg1 address; reply 1
+  MemoryByteWrite = 'L',      // arg1 address, arg2 value, arg3 next value
+  MemoryLongWrite = 'l',      // arg1 address, args 2..5 value, most significant first
+  MoveSteps = 'p',            // args 1..4 step count, sign and magnitude
+  SetRate = 'R',              // args 1..4 |T| most significant first, arg5 1 when T > 0
+  NominalRate = 'S',
+  StartTracking = 'N',
+  StopTracking = 'P',
+  PecErase = 'e',
+  PecRecord = 'E',
+  ManualMoveX = 'X',  // fast pointing speed, one sense
+  ManualMoveW = 'W',  // fast pointing speed, other sense
+  ManualMoveG = 'G',  // slow pointing speed, one sense
+  ManualMoveF = 'F',  // slow pointing speed, other sense
+  ManualMoveD = 'D',  // correction speed, one sense
+  ManualMoveQ = 'Q',  // correction speed, other sense
+};
+
+using Frame = std::array<uint8_t, kFrameSize>;
+using Arguments = std::array<uint8_t, 5>;
+
+uint8_t AddressByte(int axis);
+
+// Sum of the bytes modulo 128.
+uint8_t Checksum(std::span<const uint8_t> bytes);
+
+// A framed order: `payload` is the order byte and up to five argument bytes (missing ones are
+// sent as 0).
+Frame BuildFrame(int axis, std::span<const uint8_t> payload);
+
+// The controller's view of a received frame: arguments with bit 7 restored from the flag byte.
+struct DecodedFrame {
+  uint8_t address = 0;
+  uint8_t order = 0;
+  Arguments arguments{};
+  bool checksumOk = false;
+};
+DecodedFrame DecodeFrame(std::span<const uint8_t, kFrameSize> frame);
+
+// MoveSteps arguments: bytes of |n| most significant first, bit 7 of the first set when n < 0.
+// |n| must be below 2^31.
+std::array<uint8_t, 4> EncodeStepCount(int32_t steps);
+int32_t DecodeStepCount(std::span<const uint8_t, 4> arguments);
+
+// SetRate arguments for a rate in microsteps per second: T = Round(80000000 / rate) (half to
+// even, range error when it does not fit 32 bits), bytes of |T| most significant first, then 1
+// when T > 0.
+Arguments EncodeRate(double rate);
+
+// A 32-bit value most significant byte first.
+std::array<uint8_t, 4> BigEndian32(uint32_t value);
+
+}  // namespace zelt::link

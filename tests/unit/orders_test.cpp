@@ -1,0 +1,55 @@
+#include <gtest/gtest.h>
+
+#include <vector>
+
+#include "common/error.h"
+#include "link/orders.h"
+
+namespace zelt::link {
+namespace {
+
+std::vector<uint8_t> Bytes(const Frame& f) { return {f.begin(), f.end()}; }
+
+TEST(Frame, ExactBytesOfKnownOrders) {
+  const uint8_t nominal[] = {NominalRate};
+  EXPECT_EQ(Bytes(BuildFrame(1, nominal)),
+            (std::vector<uint8_t>{0xE1, 0x53, 0, 0, 0, 0, 0, 0, 0x34}));
+
+  const auto steps = EncodeStepCount(-300);
+  EXPECT_EQ(std::vector<uint8_t>(steps.begin(), steps.end()),
+            (std::vector<uint8_t>{0x80, 0x00, 0x01, 0x2C}));
+  const uint8_t move[] = {MoveSteps, steps[0], steps[1], steps[2], steps[3]};
+  EXPECT_EQ(Bytes(BuildFrame(1, move)),
+            (std::vector<uint8_t>{0xE1, 0x70, 0x00, 0x00, 0x01, 0x2C, 0x00, 0x10, 0x0E}));
+
+  const uint8_t longWrite[] = {MemoryLongWrite, 0, 0x00, 0x0E, 0xFF, 0x80};
+  EXPECT_EQ(Bytes(BuildFrame(0, longWrite)),
+            (std::vector<uint8_t>{0xE0, 0x6C, 0x00, 0x00, 0x0E, 0x7F, 0x00, 0x03, 0x5C}));
+}
+
+TEST(Frame, DecodeRestoresFoldedBitsAndChecksChecksum) {
+  const uint8_t longWrite[] = {MemoryLongWrite, 0x81, 0x00, 0x0E, 0xFF, 0x80};
+  Frame frame = BuildFrame(0, longWrite);
+  DecodedFrame decoded = DecodeFrame(frame);
+  EXPECT_TRUE(decoded.checksumOk);
+  EXPECT_EQ(decoded.order, MemoryLongWrite);
+  EXPECT_EQ(decoded.arguments, (Arguments{0x81, 0x00, 0x0E, 0xFF, 0x80}));
+  frame[8] ^= 1;
+  EXPECT_FALSE(DecodeFrame(frame).checksumOk);
+}
+
+TEST(Frame, StepCountsRoundTrip) {
+  for (int32_t n : {1, -1, 300, -300, 2147483647, -2147483647}) {
+    const auto a = EncodeStepCount(n);
+    EXPECT_EQ(DecodeStepCount(a), n);
+  }
+}
+
+TEST(Frame, RateTimerValue) {
+  EXPECT_EQ(EncodeRate(1000.0), (Arguments{0, 0x01, 0x38, 0x80, 1}));  // T = 80000
+  EXPECT_EQ(EncodeRate(-1000.0), (Arguments{0, 0x01, 0x38, 0x80, 0}));
+  EXPECT_THROW(EncodeRate(0.01), DriverError);  // 8e9 does not fit 32 bits
+}
+
+}  // namespace
+}  // namespace zelt::link
