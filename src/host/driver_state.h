@@ -17,6 +17,7 @@
 #include <string>
 
 #include "diag/log.h"
+#include "link/link_settings.h"
 
 namespace zelt::platform {
 class Clock;
@@ -68,6 +69,9 @@ class DriverState {
   // 4. console unit
   std::recursive_mutex ConsoleLock;
   std::recursive_mutex PecRequestLock;
+
+  // Port settings (time-outs, purge method, port number).
+  link::LinkSettings linkSettings;
 
   // Mount geometry (settings).
   bool Monture_Allemande = false;
