@@ -7,6 +7,7 @@ DriverState::DriverState(const PlatformSeams& seams)
       mainThread(seams.mainThread),
       ui(seams.ui),
       documentsFolder(seams.documentsFolder),
+      settingsStore(seams.settingsStore),
       log(seams.clock, seams.mainThread, seams.documentsFolder) {}
 
 }  // namespace zelt

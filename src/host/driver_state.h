@@ -16,12 +16,14 @@
 #include <mutex>
 #include <string>
 
+#include "config/settings_records.h"
 #include "diag/log.h"
 #include "link/link_settings.h"
 
 namespace zelt::platform {
 class Clock;
 class MainThread;
+class SettingsStoreOpener;
 class Ui;
 }  // namespace zelt::platform
 
@@ -40,6 +42,9 @@ struct PlatformSeams {
   platform::MainThread& mainThread;
   platform::Ui& ui;
   std::string documentsFolder;
+  // Where the settings store is opened: platform::UserSettingsStore() in the library, a
+  // config::MemorySettings in tests.
+  const platform::SettingsStoreOpener& settingsStore;
 };
 
 class DriverState {
@@ -52,6 +57,7 @@ class DriverState {
   platform::MainThread& mainThread;
   platform::Ui& ui;
   const std::string documentsFolder;
+  const platform::SettingsStoreOpener& settingsStore;
 
   // 1. settings-and-state unit
   std::unique_ptr<HostTexts> texts = std::make_unique<HostTexts>();
@@ -72,6 +78,10 @@ class DriverState {
 
   // Port settings (time-outs, purge method, port number).
   link::LinkSettings linkSettings;
+
+  // Settings read at connection start-up (config/startup_settings.h). settings.pec is guarded
+  // by PecLock; the rest belongs to the user-interface thread.
+  SettingsRecords settings;
 
   // Mount geometry (settings).
   bool Monture_Allemande = false;

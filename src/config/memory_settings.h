@@ -1,0 +1,25 @@
+// A settings store held in memory, with the registry's rules (names without regard to case,
+// stored kinds, the same error texts). Used by tests and by tools that must not touch the
+// user's settings. Every store opened from one MemorySettings shares its values; not
+// synchronised (one thread at a time).
+#pragma once
+
+#include <memory>
+
+#include "config/stored_values.h"
+#include "platform/settings_store.h"
+
+namespace zelt::config {
+
+class MemorySettings final : public platform::SettingsStoreOpener {
+ public:
+  std::unique_ptr<platform::SettingsStore> Open() const override;
+
+  StoredValues& values() { return *values_; }
+  const StoredValues& values() const { return *values_; }
+
+ private:
+  std::shared_ptr<StoredValues> values_ = std::make_shared<StoredValues>();
+};
+
+}  // namespace zelt::config
