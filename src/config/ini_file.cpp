@@ -27,6 +27,11 @@ class Profile {
   };
 
   explicit Profile(std::string_view content) {
+    // A byte-order mark (left by some editors) is kept but is no part of the first line.
+    if (content.substr(0, 3) == "\xEF\xBB\xBF") {
+      mark_ = content.substr(0, 3);
+      content.remove_prefix(3);
+    }
     size_t position = 0;
     while (position < content.size()) {
       size_t stop = content.find('\n', position);
@@ -90,12 +95,13 @@ class Profile {
   }
 
   std::string Text() const {
-    std::string text;
+    std::string text = mark_;
     for (const Line& line : lines_) text += line.body + line.end;
     return text;
   }
 
  private:
+  std::string mark_;
   std::vector<Line> lines_;
   std::string lineEnd_;
 };

@@ -120,7 +120,7 @@ TEST_F(IniFileTest, NewKeyEndsItsSectionAndNewSectionEndsTheFile) {
   EXPECT_EQ(Text(), expected);
 }
 
-TEST_F(IniFileTest, WritingCreatesTheFileWithPlainLineEndsWhenTheFolderExists) {
+TEST_F(IniFileTest, WritingCreatesTheFileWhenTheFolderExistsAndKeepsAnExistingForm) {
   IniFile ini(Path());
   ini.WriteString("Configuration", "LastDelta", "-0.5");
   ini.WriteString("Configuration", "LastAlpha", "1");
@@ -129,6 +129,11 @@ TEST_F(IniFileTest, WritingCreatesTheFileWithPlainLineEndsWhenTheFolderExists) {
   Put("[A]\nx=1\n");  // a file with LF ends keeps them
   ini.WriteString("B", "y", "2");
   EXPECT_EQ(Text(), "[A]\nx=1\n\n[B]\ny=2\n");
+
+  Put("\xEF\xBB\xBF[A]\nx=1\n");  // so does one with a byte-order mark
+  EXPECT_EQ(ini.ReadInteger("A", "x", 0), 1);
+  ini.WriteString("A", "x", "3");
+  EXPECT_EQ(Text(), "\xEF\xBB\xBF[A]\nx=3\n");
 }
 
 TEST_F(IniFileTest, WhatCannotBeWrittenRaisesAndChangesNothing) {

@@ -104,5 +104,40 @@ TEST(RegeditFile, CorruptOrTruncatedTextNamesFileAndLine) {
   }
 }
 
+TEST(RegeditFile, EveryCutOrDamagedByteIsCaughtOrReadsBackConsistently) {
+  RegeditDocument document;
+  StoredValues& values = document.Key(kKey).values;
+  values.Set("Port", StoredValue::FromInteger(3));
+  values.Set("LastAlpha", StoredValue::FromFloat(-1.5));
+  values.Set("Note", StoredValue::FromText("a \"b\" \\"));
+  const std::string text = FormatRegedit(document);
+
+  // A cut inside a line is refused; a cut after a line end loses whole values only.
+  for (size_t length = 0; length < text.size(); ++length) {
+    const std::string cut = text.substr(0, length);
+    const bool wholeLines = length >= 9 && cut.back() == '\n';  // after "REGEDIT4\n"
+    try {
+      ParseRegedit(cut, "f");
+      EXPECT_TRUE(wholeLines) << length;
+    } catch (const DriverError&) {
+      EXPECT_FALSE(wholeLines) << length;
+    }
+  }
+
+  // Any damaged byte is refused, or gives a document that writes back to what it read.
+  for (size_t at = 0; at < text.size(); ++at) {
+    for (char replacement : {'\0', '"', '\\', '\n', '[', ',', 'x', '0'}) {
+      std::string damaged = text;
+      damaged[at] = replacement;
+      try {
+        const RegeditDocument read = ParseRegedit(damaged, "f");
+        const RegeditDocument again = ParseRegedit(FormatRegedit(read), "f");
+        EXPECT_EQ(FormatRegedit(again), FormatRegedit(read)) << at << " " << replacement;
+      } catch (const DriverError&) {
+      }
+    }
+  }
+}
+
 }  // namespace
 }  // namespace zelt::config
