@@ -43,13 +43,13 @@ LastPosition ReadStartupSettings(SettingsContext& context, double latitude, doub
   link::LinkSettings link = context.link;
   LastPosition last;
 
-  // 1
+  // The log switch first, so that the rest is logged.
   s.LogEnabled = read.StoreBool("LogEnabled", false);
   context.settings.LogEnabled = s.LogEnabled;
   log.SetEnabled(s.LogEnabled);
   log.LogLine(kPlace, "Init started");
 
-  // 2, 3: the auto search stays on unless a port was chosen before and the switch reads false.
+  // Port; the auto search stays on unless a port was chosen before and the switch reads false.
   link.findAutoPort = true;
   const bool portStored = context.store.Exists("Port");
   link.port = static_cast<uint8_t>(read.Integer("Port", "Configuration", "Port", 1, kPortRule));
@@ -62,7 +62,7 @@ LastPosition ReadStartupSettings(SettingsContext& context, double latitude, doub
     }
   }
 
-  // 4..6
+  // Port time-outs and buffer method.
   link.writeTimeoutMs =
       ClampTimeOut(read.StoreInteger("TimeOutMs_ConnectionsWrite", 500, kTimeOutRule));
   log.LogLine(kPlace, "TimeOUTWrite_PortMs : " + std::to_string(link.writeTimeoutMs));
@@ -73,13 +73,13 @@ LastPosition ReadStartupSettings(SettingsContext& context, double latitude, doub
   log.LogLine(kPlace, link.purgeCommMethod ? "PurgeComm enabled, fileflushbuffer disabled !"
                                            : "PurgeComm disabled, fileflushbuffer enabled !");
 
-  // 7, 8
+  // Position at the last close.
   last.LastDelta = read.FloatFromText("LastDelta", "Configuration", "LastDelta", "0");
   last.LastAlpha = read.FloatFromText("LastAlpha", "Configuration", "LastAlpha", "0");
   log.LogLine(kPlace, "LastAlphaDelta lu " + ShortestText(last.LastAlpha) + " " +
                           ShortestText(last.LastDelta));
 
-  // 9..28
+  // Axes: directions, resolutions, rates, accelerations; backlash.
   SpeedRecord& v = s.SpeedIntZELT;
   v.DIR_AD = read.Bool("DIR_AD", "Parameters", "DIR_AD", false);
   v.DIR_DEC = read.Bool("DIR_DEC", "Parameters", "DIR_DEC", false);
@@ -109,7 +109,7 @@ LastPosition ReadStartupSettings(SettingsContext& context, double latitude, doub
   b.Backlash_Pause =
       read.Integer("Backlash_Pause", "Parameters", "Backlash_Pause", 0, kSecondsToMilliseconds);
 
-  // 29..40
+  // Park position, slew geometry, pier side.
   s.park.Park_AH = read.Float("Park_AH", "ParkMode", "AH", 0);
   s.park.Park_Dec = read.Float("Park_Dec", "ParkMode", "DEC", 0);
   MountGeometry& g = s.geometry;
@@ -130,7 +130,7 @@ LastPosition ReadStartupSettings(SettingsContext& context, double latitude, doub
       read.Float("Declinaison_Critique_Ouest", "Pointage", "Declinaison_Critique_Ouest", 0);
   const bool westSide = read.StoreBool("TelescopeZenithOuest", false);
 
-  // 41..45
+  // PEC harmonics (store slots 1..4) and the PEC and King switches.
   PecTables pec = s.pec;
   const struct {
     const char* prefix;
