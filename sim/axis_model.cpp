@@ -152,6 +152,7 @@ bool AxisModel::MoveSteps(int32_t steps, int64_t nowUs) {
   rampElapsed_ = 0.0;
   cruise_ = 0.0;
   moveTarget_ = steps_ + steps;
+  moveFraction_ = fraction_;
   activity_ = Activity::Move;
   return true;
 }
@@ -203,6 +204,7 @@ void AxisModel::FinishPlan() {
     case Activity::Move:
       // The ramps' arithmetic only approximates the goal; the controller counts steps exactly.
       steps_ = moveTarget_;
+      fraction_ = moveFraction_;
       velocity_ = baseRate_;
       cruise_ = baseRate_;
       activity_ = Activity::Holding;

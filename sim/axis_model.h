@@ -106,7 +106,8 @@ class AxisModel {
   size_t nextRamp_ = 0;
   double rampElapsed_ = 0.0;  // seconds into plan_[nextRamp_]
   double cruise_ = 0.0;       // velocity held once the plan is done
-  int64_t moveTarget_ = 0;    // whole steps at the end of a move
+  int64_t moveTarget_ = 0;    // position at the end of a move: whole steps and fraction
+  double moveFraction_ = 0.0;
 };
 
 }  // namespace zelt::sim
