@@ -17,6 +17,9 @@ class Link {
   virtual void Accept() = 0;
   // The data descriptor reported end of file or an error.
   virtual void PeerGone() = 0;
+  // True when the other end has read everything sent (closing a pty throws away what its
+  // reader has not taken yet).
+  virtual bool Drained() const = 0;
   // Drops the line on purpose (fault injection).
   virtual void HangUp() = 0;
   // "pty <device>" or "tcp 127.0.0.1:<port>", for the ready file.

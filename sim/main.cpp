@@ -66,7 +66,6 @@ int Simulate(const SimOptions& options) {
   std::unique_ptr<Link> link;
   try {
     link = options.ptyLink.empty() ? OpenTcpLink(options.tcpPort) : OpenPtyLink(options.ptyLink);
-    if (!options.readyFile.empty()) ReplaceFile(options.readyFile, link->Description() + "\n");
   } catch (const std::exception& e) {
     std::fprintf(stderr, "zelt32-sim: %s\n", e.what());
     return kExitFailure;
@@ -76,6 +75,15 @@ int Simulate(const SimOptions& options) {
   std::fprintf(stderr, "zelt32-sim: serving on %s\n", link->Description().c_str());
   std::printf("ready\n");
   std::fflush(stdout);
+  // Last, so that whoever waits for this file finds everything else in place.
+  if (!options.readyFile.empty()) {
+    try {
+      ReplaceFile(options.readyFile, link->Description() + "\n");
+    } catch (const std::exception& e) {
+      std::fprintf(stderr, "zelt32-sim: %s\n", e.what());
+      return kExitFailure;
+    }
+  }
   const int code = server.Run(stop.get());
   if (!options.readyFile.empty()) ::unlink(options.readyFile.c_str());
   return code;

@@ -1,4 +1,5 @@
 #include <fcntl.h>
+#include <sys/ioctl.h>
 #include <sys/stat.h>
 #include <termios.h>
 #include <unistd.h>
@@ -51,6 +52,10 @@ class PtyLink : public Link {
   void PeerGone() override {
     // The simulator's own slave descriptor keeps the line up; losing it is not expected.
     Raise("The pseudo-terminal " + device_ + " failed");
+  }
+  bool Drained() const override {
+    int waiting = 0;
+    return slave_.get() < 0 || ::ioctl(slave_.get(), FIONREAD, &waiting) != 0 || waiting == 0;
   }
   void HangUp() override { Close(); }
   std::string Description() const override { return "pty " + device_; }

@@ -14,6 +14,11 @@ namespace {
 
 // 10 bits per byte (start, 8 data, stop) at 19200 baud.
 constexpr double kByteTimeUs = 10.0 * 1e6 / 19200.0;
+// How long a hang-up waits for the reader to take the last reply, and how often it looks. The
+// kernel hands written bytes to the reader's side a little later, so the first look waits.
+constexpr int64_t kDrainFirstLookUs = 50000;
+constexpr int64_t kDrainLimitUs = 1000000;
+constexpr int64_t kDrainPollUs = 5000;
 
 int64_t MonotonicNs() {
   return std::chrono::duration_cast<std::chrono::nanoseconds>(
@@ -41,9 +46,15 @@ int Server::Run(int stopFd) {
     for (;;) {
       int64_t now = NowUs();
       SendDue(now);
+      bool draining = false;
       if (hangUpPending_ && output_.empty()) {
-        link_.HangUp();
-        ResetConnection();
+        if (drainStartUs_ < 0) drainStartUs_ = now;
+        const int64_t waited = now - drainStartUs_;
+        draining = waited < kDrainLimitUs && (waited < kDrainFirstLookUs || !link_.Drained());
+        if (!draining) {
+          link_.HangUp();
+          ResetConnection();
+        }
       }
       if (output_.empty() && model_.TakeChanged()) Save(now);
 
@@ -52,8 +63,9 @@ int Server::Run(int stopFd) {
       if (writeBlocked_) fds[1].events |= POLLOUT;
       timespec timeout{};
       const timespec* wait = nullptr;
-      if (!output_.empty() && !writeBlocked_) {
-        const int64_t delayUs = std::max<int64_t>(0, output_.front().dueUs - now);
+      if ((!output_.empty() && !writeBlocked_) || draining) {
+        const int64_t delayUs =
+            draining ? kDrainPollUs : std::max<int64_t>(0, output_.front().dueUs - now);
         timeout.tv_sec = delayUs / 1000000;
         timeout.tv_nsec = delayUs % 1000000 * 1000;
         wait = &timeout;
@@ -155,6 +167,7 @@ void Server::ResetConnection() {
   writeBlocked_ = false;
   ordersOnLine_ = 0;
   hangUpPending_ = false;
+  drainStartUs_ = -1;
 }
 
 void Server::Save(int64_t nowUs) {

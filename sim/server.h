@@ -52,6 +52,7 @@ class Server {
   bool writeBlocked_ = false;
   int ordersOnLine_ = 0;
   bool hangUpPending_ = false;
+  int64_t drainStartUs_ = -1;  // when a pending hang-up started waiting for the reader
   bool saveFailed_ = false;
 };
 
