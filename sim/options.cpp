@@ -105,9 +105,10 @@ Faults:
   --partial N            send only the first N bytes of each reply
   --garble               flip the lowest bit of every reply byte
   --delay MS             answer MS milliseconds after the order
-  --hangup-after N       hang up after answering N orders: a pty is closed and its link
-                         removed (the simulator then waits for a signal); a TCP client is
-                         disconnected and the next one accepted
+  --hangup-after N       hang up once the N-th order (answered or not) has had its reply
+                         sent and read: a pty is closed and its link removed (the simulator
+                         then waits for a signal); a TCP client is disconnected and the next
+                         one accepted
 
 Manual moves: X, G and D move the counter up, W, F and Q down. D and Q add and subtract the
 correction rates to the rate the axis holds (tracking), X/W and G/F replace it.
