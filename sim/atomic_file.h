@@ -1,0 +1,13 @@
+// Whole-file replacement in one step: the text is written and flushed to a file beside the
+// target, which is then renamed over it, so readers see the old file or the new one, never a
+// part. Linux only.
+#pragma once
+
+#include <string>
+
+namespace zelt::sim {
+
+// Raises DriverError ("Cannot write <path>: <reason>") on failure; the target is then untouched.
+void ReplaceFile(const std::string& path, const std::string& text);
+
+}  // namespace zelt::sim

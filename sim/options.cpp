@@ -1,0 +1,126 @@
+#include "sim/options.h"
+
+#include <functional>
+#include <map>
+#include <optional>
+
+#include "common/format.h"
+
+namespace zelt::sim {
+namespace {
+
+bool ReadNumber(const std::string& text, int64_t lo, int64_t hi, int& out) {
+  int64_t value = 0;
+  if (!ParseInt64(text, value) || value < lo || value > hi) return false;
+  out = static_cast<int>(value);
+  return true;
+}
+
+}  // namespace
+
+std::string ParseOptions(const std::vector<std::string>& arguments, SimOptions& options) {
+  using Setter = std::function<bool(const std::string&)>;
+  const auto number = [](int lo, int hi, int& out) {
+    return Setter([lo, hi, &out](const std::string& v) { return ReadNumber(v, lo, hi, out); });
+  };
+  const auto text = [](std::string& out) {
+    return Setter([&out](const std::string& v) {
+      out = v;
+      return !v.empty();
+    });
+  };
+  const std::map<std::string, Setter> withValue = {
+      {"--pty", text(options.ptyLink)},
+      {"--tcp", number(0, 65535, options.tcpPort)},
+      {"--state", text(options.stateFile)},
+      {"--version", text(options.versionText)},
+      {"--silent-axis", number(0, 1, options.faults.silentAxis)},
+      {"--answer-on-attempt", number(1, 1000, options.faults.answerOnAttempt)},
+      {"--partial", number(0, 1000, options.faults.partialBytes)},
+      {"--delay", number(0, 600000, options.delayMs)},
+      {"--hangup-after", number(1, 1000000000, options.hangupAfter)},
+      {"--order-log", text(options.orderLog)},
+      {"--ready-file", text(options.readyFile)},
+  };
+  const std::map<std::string, bool*> flags = {
+      {"--pace", &options.pace}, {"--garble", &options.faults.garble},
+      {"-v", &options.verbose},  {"--verbose", &options.verbose},
+      {"-h", &options.help},     {"--help", &options.help},
+  };
+
+  for (size_t i = 0; i < arguments.size(); ++i) {
+    std::string name = arguments[i];
+    std::optional<std::string> value;
+    if (const size_t equal = name.find('=');
+        name.rfind("--", 0) == 0 && equal != std::string::npos) {
+      value = name.substr(equal + 1);
+      name.resize(equal);
+    }
+    if (const auto flag = flags.find(name); flag != flags.end() && !value) {
+      *flag->second = true;
+      continue;
+    }
+    const auto option = withValue.find(name);
+    if (option == withValue.end()) return Format("unknown option '%s'", arguments[i]);
+    if (!value) {
+      if (i + 1 >= arguments.size()) return Format("%s needs a value", name);
+      value = arguments[++i];
+    }
+    if (!option->second(*value)) return Format("bad value for %s: '%s'", name, *value);
+  }
+  if (options.help) return {};
+  if (options.ptyLink.empty() == (options.tcpPort < 0))
+    return "give exactly one of --pty LINK and --tcp PORT";
+  return {};
+}
+
+std::string HelpText() {
+  return R"(Usage: zelt32-sim (--pty LINK | --tcp PORT) [options]
+
+Simulates the two-axis mount controller (Alpha at address 0xE0, Delta at 0xE1) on a
+pseudo-terminal or a TCP port, so that the driver can be tried without a mount.
+
+Link (exactly one):
+  --pty LINK             create a pseudo-terminal and make LINK a symbolic link to its
+                         device (an existing symbolic link is replaced; removed at exit)
+  --tcp PORT             listen on 127.0.0.1:PORT, one client at a time (0: any free port)
+
+Options:
+  --state FILE           keep the parameter memories, counters and parked flag in FILE:
+                         loaded at start, rewritten atomically on change and at exit
+  --version TEXT         version text, right-aligned in 14 bytes (default "ZELT32 V1.2.10")
+  --pace                 send reply bytes at the pace of 19200 baud 8N1 (about 521 us each)
+  --order-log FILE       one line per order: microseconds since start (when the order's last
+                         byte arrived), axis, order name, argument bytes in hex, and
+                         "unanswered" when a fault kept the order from the controller
+  -v, --verbose          the same lines on standard error
+  --ready-file FILE      write the link's description into FILE once it is ready (removed at
+                         exit); "ready" is printed on standard output in any case
+  -h, --help             this text
+
+Faults:
+  --silent-axis N        axis N (0 or 1) never answers
+  --answer-on-attempt N  answer (and run) an order only on its N-th consecutive identical
+                         transmission
+  --partial N            send only the first N bytes of each reply
+  --garble               flip the lowest bit of every reply byte
+  --delay MS             answer MS milliseconds after the order
+  --hangup-after N       hang up once the N-th order (answered or not) has had its reply
+                         sent and read: a pty is closed and its link removed (the simulator
+                         then waits for a signal); a TCP client is disconnected and the next
+                         one accepted
+
+Manual moves: X, G and D move the counter up, W, F and Q down. D and Q add and subtract the
+correction rates to the rate the axis holds (tracking), X/W and G/F replace it.
+
+Stops cleanly on SIGINT, SIGTERM or SIGHUP (state saved, link removed).
+
+Exit codes:
+  0  stopped by a signal, or --help
+  1  the link could not be created or failed
+  2  bad command line
+  3  the state file cannot be read, is corrupt, or cannot be written
+)";
+}
+
+}  // namespace zelt::sim
