@@ -13,11 +13,10 @@ inline constexpr std::chrono::seconds kGenerousWait{10};
 
 class ThreadSignal {
  public:
+  // Notifies under the lock: a waiter may destroy the signal as soon as it sees it set.
   void Set() {
-    {
-      std::lock_guard<std::mutex> guard(lock_);
-      set_ = true;
-    }
+    std::lock_guard<std::mutex> guard(lock_);
+    set_ = true;
     changed_.notify_all();
   }
   bool IsSet() const {
@@ -39,13 +38,9 @@ class ThreadSignal {
 class ThreadCounter {
  public:
   int Add() {
-    int value;
-    {
-      std::lock_guard<std::mutex> guard(lock_);
-      value = ++count_;
-    }
+    std::lock_guard<std::mutex> guard(lock_);
     changed_.notify_all();
-    return value;
+    return ++count_;
   }
   int Count() const {
     std::lock_guard<std::mutex> guard(lock_);

@@ -85,10 +85,10 @@ class HiResSystemTimerTest : public ::testing::Test {
 
 // The pulse pattern: enable for one interval, the handler disables its timer and goes on.
 TEST_F(HiResSystemTimerTest, PulseTicksOnceOneIntervalAfterEnabling) {
-  auto timer = MakeTimer();
   test::ThreadCounter calls;
   std::atomic<bool> enabledAfterDisable{true};
   Steady::time_point tickAt;
+  auto timer = MakeTimer();
   timer->SetOnTimer([&](THiResTimer& sender) {
     tickAt = Steady::now();
     sender.SetEnabled(false);
@@ -108,9 +108,9 @@ TEST_F(HiResSystemTimerTest, PulseTicksOnceOneIntervalAfterEnabling) {
 }
 
 TEST_F(HiResSystemTimerTest, NewIntervalRestartsThePeriod) {
-  auto timer = MakeTimer();
   test::ThreadCounter calls;
   Steady::time_point firstTick;
+  auto timer = MakeTimer();
   timer->SetOnTimer([&](THiResTimer&) {
     if (calls.Count() == 0) firstTick = Steady::now();
     calls.Add();

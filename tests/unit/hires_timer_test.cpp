@@ -82,10 +82,10 @@ TEST_F(HiResTimerTest, AssigningHandlerDoesNotOpenUntilNextChange) {
 }
 
 TEST_F(HiResTimerTest, HandlerRunsOnWorkerWithTimerAsSender) {
-  auto timer = MakeTimer();
   ThreadCounter calls;
   std::thread::id handlerThread;
   THiResTimer* sender = nullptr;
+  auto timer = MakeTimer();
   timer->SetOnTimer([&](THiResTimer& s) {
     handlerThread = std::this_thread::get_id();
     sender = &s;
@@ -130,9 +130,9 @@ TEST_F(HiResTimerTest, EveryChangeReopensWithNewWorker) {
 }
 
 TEST_F(HiResTimerTest, HandlerDisablingItsTimerReturnsAtOnceAndTicksNoMore) {
-  auto timer = MakeTimer();
   ThreadCounter calls;
   ThreadSignal disabled, release, finished;
+  auto timer = MakeTimer();
   timer->SetOnTimer([&](THiResTimer& sender) {
     calls.Add();
     sender.SetEnabled(false);  // would deadlock if it waited for its own worker
@@ -156,9 +156,9 @@ TEST_F(HiResTimerTest, HandlerDisablingItsTimerReturnsAtOnceAndTicksNoMore) {
 }
 
 TEST_F(HiResTimerTest, HandlerReenablingItsTimerStartsANewWorker) {
-  auto timer = MakeTimer();
   ThreadCounter calls;
   ThreadSignal reopened;
+  auto timer = MakeTimer();
   timer->SetOnTimer([&](THiResTimer& sender) {
     if (calls.Add() == 1) {
       sender.SetEnabled(false);
@@ -207,8 +207,8 @@ TEST_F(HiResTimerTest, DestructionStopsTicksAndWaitsForRunningHandler) {
 }
 
 TEST_F(HiResTimerTest, HandlerMayDestroyItsOwnTimer) {
-  auto timer = MakeTimer();
   ThreadSignal done;
+  auto timer = MakeTimer();
   timer->SetOnTimer([&](THiResTimer&) {
     timer.reset();
     done.Set();
@@ -225,8 +225,8 @@ TEST_F(HiResTimerTest, HandlerMayDestroyItsOwnTimer) {
 }
 
 TEST_F(HiResTimerTest, RaisingHandlerKeepsTicking) {
-  auto timer = MakeTimer();
   ThreadCounter calls;
+  auto timer = MakeTimer();
   timer->SetOnTimer([&](THiResTimer&) {
     if (calls.Add() % 2 == 1) throw std::runtime_error("tick failed");
     throw 42;  // not even a std::exception
@@ -251,8 +251,8 @@ TEST_F(HiResTimerTest, EmptyHandlerDisables) {
 }
 
 TEST_F(HiResTimerTest, NewHandlerTakesOverAtNextTickWithoutRestart) {
-  auto timer = MakeTimer();
   ThreadCounter first, second;
+  auto timer = MakeTimer();
   timer->SetOnTimer([&](THiResTimer&) { first.Add(); });
   timer->SetEnabled(true);
   FireAndWait(first, 1);
@@ -302,8 +302,8 @@ TEST_F(HiResTimerTest, NegativeResolutionIsRangeErrorWhenOpening) {
 // A closer on another thread and a handler changing its own timer at the same moment: neither
 // waits for the other.
 TEST_F(HiResTimerTest, HandlerAndOtherThreadChangeTimerTogether) {
-  auto timer = MakeTimer();
   ThreadSignal inHandler, closerStarted, handlerDone, closerDone;
+  auto timer = MakeTimer();
   timer->SetOnTimer([&](THiResTimer& sender) {
     inHandler.Set();
     closerStarted.Wait();
