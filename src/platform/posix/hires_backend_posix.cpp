@@ -1,3 +1,7 @@
+#include <sys/resource.h>
+#include <sys/syscall.h>
+#include <unistd.h>
+
 #include <chrono>
 #include <condition_variable>
 #include <mutex>
@@ -8,6 +12,8 @@ namespace zelt::platform {
 namespace {
 
 using SteadyClock = std::chrono::steady_clock;
+
+constexpr int kWorkerNice = -10;
 
 // Absolute deadlines on the steady clock: deadline k is start + k × interval, so lateness of
 // one tick never shifts the next. The requested resolution has no counterpart here: the wait
@@ -53,9 +59,11 @@ class PosixHiResBackend final : public HiResBackend {
     return std::make_shared<SteadyTicker>(intervalMs);
   }
 
-  // Workers keep the normal priority: a higher one needs privileges a user does not have, and
-  // the steady-clock wait does not depend on it.
-  void PrepareWorkerThread() override {}
+  // Like THREAD_PRIORITY_HIGHEST: a higher priority than the host's threads, asked for this
+  // thread alone. Without the privilege (most users) the worker keeps the normal priority.
+  void PrepareWorkerThread() override {
+    setpriority(PRIO_PROCESS, static_cast<id_t>(syscall(SYS_gettid)), kWorkerNice);
+  }
 };
 
 }  // namespace
