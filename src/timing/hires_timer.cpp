@@ -43,6 +43,10 @@ THiResTimer::THiResTimer(platform::MainThread& mainThread, platform::HiResBacken
 
 THiResTimer::~THiResTimer() {
   Shutdown();
+  // Left only when destroyed from its own handler: that worker ends without touching the timer.
+  for (Worker& worker : retired_) {
+    if (worker.thread.joinable()) worker.thread.detach();
+  }
 }
 
 bool THiResTimer::Enabled() const {
@@ -84,7 +88,7 @@ void THiResTimer::SetResolution(int32_t resolutionMs) {
 void THiResTimer::SetOnTimer(Handler handler) {
   if (!handler) SetEnabled(false);
   std::lock_guard<std::mutex> guard(lock_);
-  onTimer_ = std::move(handler);
+  std::swap(onTimer_, handler);  // the old handler is released after the lock
 }
 
 bool THiResTimer::HasOnTimer() const {
@@ -100,8 +104,17 @@ void THiResTimer::Shutdown() noexcept {
     enabled_ = false;
     toJoin.reserve(retired_.size() + 1);
     CloseTimer(toJoin);
-    for (Worker& worker : retired_) toJoin.push_back(std::move(worker));
-    retired_.clear();
+    // Also the workers that closed themselves and may still be in their handler; the caller's
+    // own worker stays listed, for a later Shutdown on another thread to wait for.
+    const std::thread::id caller = std::this_thread::get_id();
+    for (auto it = retired_.begin(); it != retired_.end();) {
+      if (it->thread.get_id() != caller) {
+        toJoin.push_back(std::move(*it));
+        it = retired_.erase(it);
+      } else {
+        ++it;
+      }
+    }
   } catch (...) {
     // Closing never raises.
   }
@@ -179,10 +192,6 @@ void THiResTimer::JoinWorkers(std::vector<Worker>& workers) noexcept {
   using namespace std::chrono_literals;
   for (Worker& worker : workers) {
     try {
-      if (worker.thread.get_id() == std::this_thread::get_id()) {
-        worker.thread.detach();  // destroyed from its own handler: it ends on its own
-        continue;
-      }
       // The user interface stays alive while the worker finishes its handler.
       if (mainThread_.IsMainThread()) {
         while (!worker.shared->WaitEnded(200ms)) mainThread_.PumpMessages();

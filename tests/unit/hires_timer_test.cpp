@@ -180,12 +180,21 @@ TEST_F(HiResTimerTest, HandlerReenablingItsTimerStartsANewWorker) {
 }
 
 TEST_F(HiResTimerTest, DestructionStopsTicksAndWaitsForRunningHandler) {
-  for (const bool selfDisabled : {false, true}) {
-    SCOPED_TRACE(selfDisabled ? "handler disabled its timer" : "timer enabled");
-    auto timer = MakeTimer();
+  struct Case {
+    const char* name;
+    void (*first)(THiResTimer& sender);  // what the handler does before it blocks
+  };
+  const Case cases[] = {
+      {"timer left enabled", [](THiResTimer&) {}},
+      {"handler disabled its timer", [](THiResTimer& t) { t.SetEnabled(false); }},
+      {"handler shut its timer down", [](THiResTimer& t) { t.Shutdown(); }},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
     ThreadSignal entered, release, finished;
+    auto timer = MakeTimer();
     timer->SetOnTimer([&](THiResTimer& sender) {
-      if (selfDisabled) sender.SetEnabled(false);
+      c.first(sender);
       entered.Set();
       release.Wait();
       finished.Set();
