@@ -25,6 +25,8 @@
 // - Destruction stops the ticks and waits for every worker, also one that had closed itself and
 //   is still finishing its handler; from within the timer's own handler it cannot wait for
 //   itself, and that worker then ends without touching the timer again.
+// - After a handler closed its own timer, the rest of it may overlap the first handler of a
+//   newer worker when the timer was opened again meanwhile (a new pulse on the same axis).
 //
 // A derived class whose handler uses its own members calls Shutdown() first in its destructor,
 // so that no handler runs while those members are destroyed.
@@ -75,7 +77,8 @@ class THiResTimer {
   // Milliseconds between ticks (1000 at creation); <= 0 never ticks.
   int32_t Interval() const;
   void SetInterval(int32_t intervalMs);
-  // Requested accuracy in milliseconds (100 at creation); the Windows multimedia timer's.
+  // Requested accuracy in milliseconds (100 at creation), handed to the Windows multimedia
+  // timer; the Linux backend is as accurate as the scheduler allows whatever the value.
   int32_t Resolution() const;
   void SetResolution(int32_t resolutionMs);
 
@@ -94,7 +97,8 @@ class THiResTimer {
     std::thread thread;
   };
 
-  // Stores nothing; closes and reopens under lock_, then waits for the closed workers.
+  // Called with lock_ held through `guard`, after the new setting was stored: closes and
+  // reopens, releases the lock, then waits for the closed workers.
   void UpdateTimer(std::unique_lock<std::mutex>& guard);
   void CloseTimer(std::vector<Worker>& toJoin);
   void OpenTimer();
