@@ -1,30 +1,27 @@
-#include <pthread.h>
-
+#include "platform/clock.h"
 #include "platform/main_thread.h"
+#include "platform/timer_dispatcher.h"
+#include "platform/window_timers.h"
 
 namespace zelt::platform {
 namespace {
 
-class PosixMainThread final : public MainThread {
- public:
-  PosixMainThread() : owner_(pthread_self()) {}
+// The POSIX performance counter is CLOCK_MONOTONIC in nanoseconds (clock_posix.cpp).
+constexpr int64_t kCounterCountsPerSecond = 1000000000;
 
-  bool IsMainThread() const override { return pthread_equal(owner_, pthread_self()) != 0; }
-
-  void PumpMessages() override {
-    if (!IsMainThread()) return;
-    // Window timers are dispatched here once they exist.
-  }
-
- private:
-  pthread_t owner_;
-};
+TimerDispatcher& SystemDispatcher() {
+  static TimerDispatcher dispatcher(SystemClock(), kCounterCountsPerSecond);
+  return dispatcher;
+}
 
 }  // namespace
 
 MainThread& SystemMainThread() {
-  static PosixMainThread mainThread;
-  return mainThread;
+  return SystemDispatcher();
+}
+
+WindowTimers& SystemWindowTimers() {
+  return SystemDispatcher();
 }
 
 }  // namespace zelt::platform

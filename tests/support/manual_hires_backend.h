@@ -1,0 +1,59 @@
+// A high-resolution timer backend whose ticks the test fires by hand, so THiResTimer's logic is
+// tested without the real clock. It records every opening and counts the worker threads.
+#pragma once
+
+#include <condition_variable>
+#include <cstdint>
+#include <memory>
+#include <mutex>
+#include <vector>
+
+#include "platform/hires_backend.h"
+
+namespace zelt::test {
+
+class ManualTicker : public platform::HiResTicker {
+ public:
+  ManualTicker(int32_t intervalMs, int32_t resolutionMs)
+      : intervalMs(intervalMs), resolutionMs(resolutionMs) {}
+
+  bool WaitTick() override;
+  void Stop() override;
+
+  // One tick. Like an auto-reset event, ticks fired before the worker waits count as one.
+  void Fire();
+  bool Stopped() const;
+  // True once a worker saw the stop and left its wait for good.
+  bool Released() const;
+
+  const int32_t intervalMs;
+  const int32_t resolutionMs;
+
+ private:
+  mutable std::mutex lock_;
+  std::condition_variable wake_;
+  bool pending_ = false;
+  bool stopped_ = false;
+  bool released_ = false;
+};
+
+class ManualHiResBackend : public platform::HiResBackend {
+ public:
+  std::shared_ptr<platform::HiResTicker> Start(int32_t intervalMs, int32_t resolutionMs) override;
+  void PrepareWorkerThread() override;
+
+  // Makes the following Start calls fail as a system out of timers does.
+  void SetFailing(bool failing);
+  // The tickers of every opening, oldest first.
+  std::vector<std::shared_ptr<ManualTicker>> Tickers() const;
+  std::shared_ptr<ManualTicker> Latest() const;
+  int WorkerThreads() const;
+
+ private:
+  mutable std::mutex lock_;
+  bool failing_ = false;
+  std::vector<std::shared_ptr<ManualTicker>> tickers_;
+  int workerThreads_ = 0;
+};
+
+}  // namespace zelt::test
