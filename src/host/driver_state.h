@@ -18,6 +18,7 @@
 
 #include "diag/log.h"
 #include "link/link_settings.h"
+#include "platform/serial_port.h"
 
 namespace zelt::platform {
 class Clock;
@@ -72,6 +73,9 @@ class DriverState {
 
   // Port settings (time-outs, purge method, port number).
   link::LinkSettings linkSettings;
+  // The connection's open port, 0 while closed. Set by the connection's start-up and cleared by
+  // its shutdown on the host's thread, while no timer that exchanges on it runs.
+  platform::SerialHandle PortHandle = 0;
 
   // Mount geometry (settings).
   bool Monture_Allemande = false;
