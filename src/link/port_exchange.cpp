@@ -13,10 +13,11 @@ namespace {
 
 constexpr const char* kExchangePlace = "FlushWriteRead";
 constexpr const char* kOpenPlace = "Open_Cod_Eng";
-const std::string kSeparator = std::string(37, '@') + " ";
+// Sets the port's open and close lines apart in the log.
+constexpr std::string_view kSeparator = "@@@@@@@@@@@@@@@@@@@@@@@@@@@@@@@@@@@@@ ";
 
 // The controller's line: 19200 baud, 8 data bits, no parity, one stop bit, and no flow control
-// of any kind (the controller has no handshake lines).
+// of any kind: the controller's link uses no handshake.
 void SetControllerLine(platform::LineConfig& config) {
   config.baudRate = 19200;
   config.dataBits = 8;
@@ -57,7 +58,7 @@ bool PortExchange::Open_Cod_Eng(int n, SerialHandle& handle) {
   try {
     handle = ports_.Open(name);
     if (handle == 0) return false;
-    log_.LogLine(kOpenPlace, kSeparator + name + " Opened!");
+    log_.LogLine(kOpenPlace, std::string(kSeparator) + name + " Opened!");
     platform::LineConfig config;
     if (ports_.GetLineConfig(handle, config)) {
       SetControllerLine(config);
@@ -89,7 +90,7 @@ void PortExchange::CloseCom(SerialHandle& handle) {
   if (handle == 0) return;
   ports_.Close(handle);
   handle = 0;
-  log_.LogLine("CloseCom", kSeparator + "COM closed!");
+  log_.LogLine("CloseCom", std::string(kSeparator) + "COM closed!");
 }
 
 bool PortExchange::PurgeCom(SerialHandle handle) {
