@@ -28,3 +28,15 @@ if(TARGET zelt32_sim)
     ZELT_SIM_PROGRAM="$<TARGET_FILE:zelt32-sim>")
   add_dependencies(unit_tests zelt32-sim)
 endif()
+
+# The concurrency tests again under ThreadSanitizer, run from the `tsan` preset's build
+# (cmake --preset tsan && cmake --build --preset tsan --target unit_tests); skipped when that
+# build is missing.
+if(NOT ZELT_SANITIZE)
+  set(ZELT_TSAN_UNIT_TESTS ${CMAKE_SOURCE_DIR}/build/tsan/unit_tests)
+  add_test(NAME concurrency_under_tsan
+    COMMAND sh -c "[ -x '${ZELT_TSAN_UNIT_TESTS}' ] || { echo 'no tsan build'; exit 77; }; \
+exec '${ZELT_TSAN_UNIT_TESTS}' --gtest_filter='*Concurrent*'")
+  set_tests_properties(concurrency_under_tsan PROPERTIES SKIP_RETURN_CODE 77
+    ENVIRONMENT "TSAN_OPTIONS=halt_on_error=1")
+endif()

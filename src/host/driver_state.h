@@ -19,6 +19,7 @@
 #include "config/settings_records.h"
 #include "diag/log.h"
 #include "link/link_settings.h"
+#include "platform/serial_port.h"
 
 namespace zelt::platform {
 class Clock;
@@ -78,6 +79,9 @@ class DriverState {
 
   // Port settings (time-outs, purge method, port number).
   link::LinkSettings linkSettings;
+  // The connection's open port, 0 while closed. Set by the connection's start-up and cleared by
+  // its shutdown on the host's thread, while no timer that exchanges on it runs.
+  platform::SerialHandle PortHandle = 0;
 
   // Settings read at connection start-up (config/startup_settings.h). settings.pec is guarded
   // by PecLock; the rest belongs to the user-interface thread.

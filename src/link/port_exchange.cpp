@@ -1,0 +1,154 @@
+#include "link/port_exchange.h"
+
+#include <algorithm>
+
+#include "common/error.h"
+#include "common/format.h"
+#include "diag/log.h"
+#include "link/orders.h"
+#include "platform/clock.h"
+
+namespace zelt::link {
+namespace {
+
+constexpr const char* kExchangePlace = "FlushWriteRead";
+constexpr const char* kOpenPlace = "Open_Cod_Eng";
+// Sets the port's open and close lines apart in the log.
+constexpr std::string_view kSeparator = "@@@@@@@@@@@@@@@@@@@@@@@@@@@@@@@@@@@@@ ";
+
+// The controller's line: 19200 baud, 8 data bits, no parity, one stop bit, and no flow control
+// of any kind: the controller's link uses no handshake.
+void SetControllerLine(platform::LineConfig& config) {
+  config.baudRate = 19200;
+  config.dataBits = 8;
+  config.parity = platform::Parity::None;
+  config.stopBits = platform::StopBits::One;
+  config.flags = platform::line_flag::kBinary;
+}
+
+}  // namespace
+
+std::string ComPortName(int n) {
+  return n <= 9 ? Format("COM%d", n) : Format("\\\\.\\COM%d", n);
+}
+
+std::string HexBytes(std::span<const uint8_t> bytes) {
+  std::string text;
+  text.reserve(bytes.size() * 5);
+  for (uint8_t b : bytes) text += Format(" 0x%02X", b);
+  return text;
+}
+
+PortExchange::PortExchange(platform::SerialPorts& ports, platform::Clock& clock, Log& log,
+                           std::recursive_mutex& portLock, const LinkSettings& settings)
+    : ports_(ports), clock_(clock), log_(log), portLock_(portLock), settings_(settings) {}
+
+void PortExchange::ListComPorts(std::vector<std::string>& list) {
+  std::vector<std::string> names;
+  ports_.ListPorts(names);
+  for (const std::string& name : names)
+    list.push_back(name.substr(std::min<size_t>(3, name.size())));
+}
+
+bool PortExchange::Open_Cod_Eng(int n, SerialHandle& handle) {
+  log_.TraceEnter(kOpenPlace);
+  const std::string name = ComPortName(n);
+  bool opened = false;
+  handle = 0;
+  try {
+    handle = ports_.Open(name);
+    if (handle == 0) return false;
+    log_.LogLine(kOpenPlace, std::string(kSeparator) + name + " Opened!");
+    platform::LineConfig config;
+    if (ports_.GetLineConfig(handle, config)) {
+      SetControllerLine(config);
+      const bool configured = ports_.SetLineConfig(handle, config);
+      ports_.WatchReceivedCharacters(handle);
+      const bool timed = SetPortTimeouts(handle, settings_.readTimeoutMs, settings_.writeTimeoutMs);
+      // A port left at another speed would only ever answer garbage: not opened.
+      opened = configured && timed;
+    }
+    clock_.Sleep(100);
+  } catch (...) {
+    if (handle != 0) ports_.Close(handle);
+    handle = 0;
+    opened = false;
+    log_.LogLine(kOpenPlace, name + " open failed!");
+  }
+  log_.TraceExit(kOpenPlace);
+  return opened;
+}
+
+bool PortExchange::SetPortTimeouts(SerialHandle handle, uint32_t readMs, uint32_t writeMs) {
+  platform::PortTimeouts timeouts;
+  timeouts.readTotalConstant = readMs;
+  timeouts.writeTotalConstant = writeMs;
+  return ports_.SetTimeouts(handle, timeouts);
+}
+
+void PortExchange::CloseCom(SerialHandle& handle) {
+  if (handle == 0) return;
+  ports_.Close(handle);
+  handle = 0;
+  log_.LogLine("CloseCom", std::string(kSeparator) + "COM closed!");
+}
+
+bool PortExchange::PurgeCom(SerialHandle handle) {
+  return settings_.purgeCommMethod ? ports_.Purge(handle) : ports_.FlushOutput(handle);
+}
+
+void PortExchange::Attempt(SerialHandle handle, std::span<const uint8_t> sent, uint8_t countToWrite,
+                           uint32_t& written, std::span<uint8_t> received, uint8_t countToRead,
+                           uint32_t& countRead) {
+  PurgeCom(handle);
+  written = 0;
+  ports_.Write(handle, sent.data(), countToWrite, written);
+  countRead = 0;
+  ports_.Read(handle, received.data(), countToRead, countRead);
+}
+
+void PortExchange::FlushWriteRead(SerialHandle handle, std::span<const uint8_t> sent,
+                                  uint8_t countToWrite, uint32_t& written,
+                                  std::span<uint8_t> received, uint8_t countToRead,
+                                  uint32_t& countRead) {
+  log_.TraceEnter(kExchangePlace);
+  std::lock_guard<std::recursive_mutex> lock(portLock_);
+  log_.Guard(kExchangePlace, [&] {
+    if (countToRead > received.size())
+      Raise(Format("FlushWriteRead -> Receive Buffer overflow  (%d>%d) !", countToRead,
+                   received.size()));
+    if (countToWrite > sent.size())
+      Raise(
+          Format("FlushWriteRead -> Write Buffer overflow  (%d>%d) !", countToWrite, sent.size()));
+    countRead = 0;
+    Attempt(handle, sent, countToWrite, written, received, countToRead, countRead);
+    if (countRead == 0) {
+      log_.LogLine(kExchangePlace, "Gloups");
+      Attempt(handle, sent, countToWrite, written, received, countToRead, countRead);
+      if (countRead == 0) {
+        log_.LogLine(kExchangePlace, "ReGloups");
+        Attempt(handle, sent, countToWrite, written, received, countToRead, countRead);
+      }
+    }
+    // A move order answered by anything but the acknowledge is followed by one more byte, which
+    // takes the place of the first so that the next exchange starts in step.
+    if (sent.size() >= 2 && sent[1] == MoveSteps && !received.empty() &&
+        received[0] != kAcknowledge) {
+      uint32_t extra = 0;
+      ports_.Read(handle, received.data(), 1, extra);
+      countRead = extra;
+    }
+    if (log_.Enabled()) {
+      const size_t shown = std::min<size_t>(countRead, received.size());
+      const std::string rcv =
+          countRead == 0 ? "NO BYTE READ-ERROR" : HexBytes(received.first(shown));
+      log_.LogLine(kExchangePlace,
+                   Format("ReadWriteCOM sent[%s] rcv[%s] -> Byte written=%d/%d  Byte read=%d/%d",
+                          HexBytes(sent.first(countToWrite)), rcv, countToWrite, written,
+                          countToRead, countRead));
+    }
+    log_.TraceExit(kExchangePlace);
+  });
+}
+
+}  // namespace zelt::link

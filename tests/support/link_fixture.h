@@ -1,0 +1,41 @@
+// A port exchange over a scripted port, with a fake clock and a log in a temporary folder:
+// the parts a link test needs, and the texts of the log lines it wrote.
+#pragma once
+
+#include <mutex>
+#include <string>
+#include <vector>
+
+#include "diag/log.h"
+#include "link/link_settings.h"
+#include "link/port_exchange.h"
+#include "platform/main_thread.h"
+#include "support/fake_clock.h"
+#include "support/scripted_serial_port.h"
+#include "support/temp_folder.h"
+
+namespace zelt::test {
+
+class QuietMainThread : public platform::MainThread {
+ public:
+  bool IsMainThread() const override { return false; }
+  void PumpMessages() override {}
+};
+
+struct LinkParts {
+  LinkParts();
+
+  // The text of each line of the log file (after the thread, time and elapsed stamps).
+  std::vector<std::string> LogTexts() const;
+
+  TempFolder folder;
+  FakeClock clock;
+  QuietMainThread mainThread;
+  Log log;
+  std::recursive_mutex portLock;
+  link::LinkSettings settings;
+  ScriptedSerialPorts port;
+  link::PortExchange link;
+};
+
+}  // namespace zelt::test
