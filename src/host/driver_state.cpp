@@ -7,6 +7,8 @@ DriverState::DriverState(const PlatformSeams& seams)
       mainThread(seams.mainThread),
       ui(seams.ui),
       documentsFolder(seams.documentsFolder),
+      observer(seams.observer),
+      readVersion(seams.readVersion),
       log(seams.clock, seams.mainThread, seams.documentsFolder) {}
 
 }  // namespace zelt
