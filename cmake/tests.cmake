@@ -12,3 +12,17 @@ file(GLOB ZELT_UNIT_TESTS CONFIGURE_DEPENDS tests/unit/*.cpp)
 add_executable(unit_tests ${ZELT_UNIT_TESTS})
 target_link_libraries(unit_tests PRIVATE zelt32_test_support GTest::gtest_main)
 gtest_discover_tests(unit_tests DISCOVERY_TIMEOUT 60)
+
+# The native library through dlopen, as a host loads it.
+target_link_libraries(unit_tests PRIVATE zelt32_driver_loader)
+add_dependencies(unit_tests zelt32_telescope)
+target_compile_definitions(unit_tests PRIVATE
+  ZELT32_LIBRARY_PATH="$<TARGET_FILE:zelt32_telescope>"
+  ZELT32_EXPORTS_DEF="${ZELT_EXPORTS_DEF}")
+
+# The harness's scenarios against the native library.
+foreach(scenario identify status errors)
+  add_test(NAME harness_${scenario} COMMAND zelt32-host ${scenario} --check)
+  set_tests_properties(harness_${scenario} PROPERTIES
+    ENVIRONMENT "XDG_DOCUMENTS_DIR=${CMAKE_BINARY_DIR}/test-documents")
+endforeach()

@@ -10,8 +10,8 @@
 namespace zelt {
 
 struct DLLInfos {
-  char16_t* PluginName;   // "Plugin telescope ZELT32"
-  uint8_t PluginCode;     // always 201
+  char16_t* PluginName;  // "Plugin telescope ZELT32"
+  uint8_t PluginCode;    // always 201
   char16_t* Authors;
   char16_t* Description;  // "Contrôle le telescope avec ZELT32"
   char16_t* Version;      // the FileVersion string of the version resource

@@ -9,7 +9,9 @@
 
 namespace zelt::host::detail {
 
-void BeginHostCall() noexcept { ClearLastHostError(); }
+void BeginHostCall() noexcept {
+  ClearLastHostError();
+}
 
 void KeepCurrentError() noexcept {
   try {
@@ -19,6 +21,8 @@ void KeepCurrentError() noexcept {
   }
 }
 
-void SignalKeptError() { platform::SignalHostError(LastHostErrorUtf16()); }
+void SignalKeptError() {
+  platform::SignalHostError(LastHostErrorUtf16());
+}
 
 }  // namespace zelt::host::detail

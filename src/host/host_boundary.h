@@ -57,6 +57,8 @@ void HostVoid(Body&& body) {
 }
 
 // The body of the exports that do nothing and succeed.
-inline bool NothingToDo() { return true; }
+inline bool NothingToDo() {
+  return true;
+}
 
 }  // namespace zelt::host

@@ -40,8 +40,12 @@ void ClearLastHostError() noexcept {
   tUtf16[0] = u'\0';
 }
 
-const char* LastHostErrorUtf8() noexcept { return tUtf8; }
+const char* LastHostErrorUtf8() noexcept {
+  return tUtf8;
+}
 
-const char16_t* LastHostErrorUtf16() noexcept { return tUtf16; }
+const char16_t* LastHostErrorUtf16() noexcept {
+  return tUtf16;
+}
 
 }  // namespace zelt::host

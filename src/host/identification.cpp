@@ -36,7 +36,9 @@ const char16_t* GetDllVersion(DriverState& state) {
                "ZELT32 DLL version " + ReadVersionField(kFileVersionField, state.readVersion));
 }
 
-bool GermanMount(DriverState& state) { return state.Monture_Allemande; }
+bool GermanMount(DriverState& state) {
+  return state.Monture_Allemande;
+}
 
 bool TelescopeOuest(DriverState& state) {
   std::lock_guard<std::recursive_mutex> guard(state.SideLock);

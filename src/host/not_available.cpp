@@ -4,6 +4,8 @@
 
 namespace zelt::host {
 
-bool NotAvailable() { Raise(kNotAvailableText); }
+bool NotAvailable() {
+  Raise(kNotAvailableText);
+}
 
 }  // namespace zelt::host

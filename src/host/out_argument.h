@@ -6,8 +6,7 @@
 
 namespace zelt::host {
 
-inline constexpr const char* kNullOutArgumentText =
-    "Paramètre de sortie invalide (pointeur nul) !";
+inline constexpr const char* kNullOutArgumentText = "Paramètre de sortie invalide (pointeur nul) !";
 
 template <typename T>
 T& OutArgument(T* pointer) {

@@ -30,10 +30,16 @@ bool GetRawAlphaDeltaCodeurs(DriverState& state, int32_t* rawAlpha, int32_t* raw
   return true;
 }
 
-double GetRawPositionAlphaInitArcsec(DriverState&) { return 0.0; }
+double GetRawPositionAlphaInitArcsec(DriverState&) {
+  return 0.0;
+}
 
-double GetRawPositionDeltaInitArcsec(DriverState&) { return 0.0; }
+double GetRawPositionDeltaInitArcsec(DriverState&) {
+  return 0.0;
+}
 
-double GetRawPositionDeltaArcsec(DriverState&) { return 0.0; }
+double GetRawPositionDeltaArcsec(DriverState&) {
+  return 0.0;
+}
 
 }  // namespace zelt

@@ -97,8 +97,7 @@ TEST_F(LogTest, BeginEndAndWaitTexts) {
   ASSERT_EQ(lines.size(), 5u);
   const char* texts[] = {"^", "STOPTelescope enter", "STOPTelescope exit", "¤",
                          "Waiting >>> [MoveTelescope]"};
-  for (size_t i = 0; i < 5; ++i)
-    EXPECT_EQ(lines[i].substr(lines[i].find(" : ") + 3), texts[i]);
+  for (size_t i = 0; i < 5; ++i) EXPECT_EQ(lines[i].substr(lines[i].find(" : ") + 3), texts[i]);
 }
 
 TEST_F(LogTest, OffWritesNothingButWaitStillWaitsAndPumps) {

@@ -8,7 +8,9 @@
 namespace zelt::link {
 namespace {
 
-std::vector<uint8_t> Bytes(const Frame& f) { return {f.begin(), f.end()}; }
+std::vector<uint8_t> Bytes(const Frame& f) {
+  return {f.begin(), f.end()};
+}
 
 TEST(Frame, ExactBytesOfKnownOrders) {
   const uint8_t nominal[] = {NominalRate};

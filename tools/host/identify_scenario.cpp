@@ -50,8 +50,8 @@ int RunIdentify(HostDriver& driver, const ScenarioOptions& options, std::ostream
   checks.ExpectEqual(Text(first.ReleaseDate), "6 mars 2016", "ReleaseDate");
   checks.ExpectEqual(Text(versionText), "ZELT32 DLL version " + version, "GetDLLVer");
   checks.Expect(first.PluginName == second.PluginName && first.Authors == second.Authors &&
-                    first.Description == second.Description &&
-                    first.Version == second.Version && first.ReleaseDate == second.ReleaseDate,
+                    first.Description == second.Description && first.Version == second.Version &&
+                    first.ReleaseDate == second.ReleaseDate,
                 "second ReturnDLLinfos gives the same buffers");
   checks.ExpectEqual(Text(second.Version), Text(first.Version), "second ReturnDLLinfos texts");
   return checks.failures();

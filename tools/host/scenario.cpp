@@ -26,8 +26,7 @@ const std::vector<Scenario>& Scenarios() {
   static const std::vector<Scenario> scenarios = {
       {"identify", "ReturnDLLinfos twice and GetDLLVer", RunIdentify},
       {"status", "the mount questions a host asks without a connection", RunStatus},
-      {"errors", "failing exports report their message and return their failure value",
-       RunErrors},
+      {"errors", "failing exports report their message and return their failure value", RunErrors},
   };
   return scenarios;
 }

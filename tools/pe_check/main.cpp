@@ -47,10 +47,9 @@ std::string Lower(std::string text) {
 // DLLs every Windows installation has; MinGW's own runtime DLLs are not among them.
 bool IsSystemDll(const std::string& name) {
   static const std::set<std::string> system = {
-      "kernel32.dll", "user32.dll",   "gdi32.dll",    "advapi32.dll", "shell32.dll",
-      "version.dll",  "winmm.dll",    "comctl32.dll", "comdlg32.dll", "ole32.dll",
-      "oleaut32.dll", "msvcrt.dll",   "ws2_32.dll",   "shlwapi.dll",  "uxtheme.dll",
-      "ntdll.dll",    "setupapi.dll", "imm32.dll"};
+      "kernel32.dll", "user32.dll",   "gdi32.dll",    "advapi32.dll", "shell32.dll",  "version.dll",
+      "winmm.dll",    "comctl32.dll", "comdlg32.dll", "ole32.dll",    "oleaut32.dll", "msvcrt.dll",
+      "ws2_32.dll",   "shlwapi.dll",  "uxtheme.dll",  "ntdll.dll",    "setupapi.dll", "imm32.dll"};
   const std::string lower = Lower(name);
   return system.count(lower) > 0 || lower.rfind("api-ms-win-", 0) == 0;
 }
@@ -76,10 +75,14 @@ int main(int argc, char** argv) {
   std::string def, version, machine;
   for (int i = 2; i + 1 < argc; i += 2) {
     const std::string option = argv[i];
-    if (option == "--def") def = argv[i + 1];
-    else if (option == "--file-version") version = argv[i + 1];
-    else if (option == "--machine") machine = argv[i + 1];
-    else return Usage();
+    if (option == "--def")
+      def = argv[i + 1];
+    else if (option == "--file-version")
+      version = argv[i + 1];
+    else if (option == "--machine")
+      machine = argv[i + 1];
+    else
+      return Usage();
   }
   if (def.empty() || version.empty() || argc % 2 != 0) return Usage();
 
@@ -109,8 +112,8 @@ int main(int argc, char** argv) {
       systemOnly = systemOnly && ok;
       if (!ok) Verdict(false, "imports non-system DLL " + name);
     }
-    Verdict(systemOnly, "imports only system DLLs (" + std::to_string(file.importedDlls.size()) +
-                            ")");
+    Verdict(systemOnly,
+            "imports only system DLLs (" + std::to_string(file.importedDlls.size()) + ")");
 
     const auto found = file.versionStrings.find("FileVersion");
     const std::string text = found != file.versionStrings.end() ? found->second : "(none)";

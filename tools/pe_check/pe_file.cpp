@@ -19,7 +19,8 @@ class Image {
   uint32_t U32(size_t at) const {
     Need(at, 4);
     return static_cast<uint32_t>(bytes_[at]) | static_cast<uint32_t>(bytes_[at + 1]) << 8 |
-           static_cast<uint32_t>(bytes_[at + 2]) << 16 | static_cast<uint32_t>(bytes_[at + 3]) << 24;
+           static_cast<uint32_t>(bytes_[at + 2]) << 16 |
+           static_cast<uint32_t>(bytes_[at + 3]) << 24;
   }
   std::string Ascii(size_t at) const {
     std::string text;

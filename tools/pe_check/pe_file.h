@@ -17,11 +17,11 @@ class PeError : public std::runtime_error {
 };
 
 struct PeFile {
-  uint16_t machine = 0;                // 0x14C i386, 0x8664 x86-64
-  uint32_t exportedFunctions = 0;      // entries of the export address table
+  uint16_t machine = 0;            // 0x14C i386, 0x8664 x86-64
+  uint32_t exportedFunctions = 0;  // entries of the export address table
   std::vector<std::string> exportNames;
   std::vector<std::string> importedDlls;
-  std::string fixedFileVersion;        // "a.b.c.d" of the fixed file information
+  std::string fixedFileVersion;                       // "a.b.c.d" of the fixed file information
   std::map<std::string, std::string> versionStrings;  // every StringFileInfo string (UTF-8)
 };
 

@@ -17,11 +17,17 @@ Bool8 ZELT_STDCALL InitCodeursDevice_DLL(int32_t*, int32_t, double, double) {
   return HostBool(NotAvailable);
 }
 
-Bool8 ZELT_STDCALL CalibrateCodeursDevice_DLL(double, double) { return HostBool(NotAvailable); }
+Bool8 ZELT_STDCALL CalibrateCodeursDevice_DLL(double, double) {
+  return HostBool(NotAvailable);
+}
 
-Bool8 ZELT_STDCALL CloseCodeursDevice_DLL() { return HostBool(NotAvailable); }
+Bool8 ZELT_STDCALL CloseCodeursDevice_DLL() {
+  return HostBool(NotAvailable);
+}
 
-Bool8 ZELT_STDCALL CheckCodeursCodeursDevice_DLL() { return HostBool(NotAvailable); }
+Bool8 ZELT_STDCALL CheckCodeursCodeursDevice_DLL() {
+  return HostBool(NotAvailable);
+}
 
 Bool8 ZELT_STDCALL GetAlphaCodeursDevice_DLL(double* rightAscension) {
   return HostBool([&] { return zelt::GetAlphaCodeurs(Driver(), rightAscension); });
@@ -35,7 +41,9 @@ Bool8 ZELT_STDCALL GetRAWAlphaDeltaCodeursDevice_DLL(int32_t* rawAlpha, int32_t*
   return HostBool([&] { return zelt::GetRawAlphaDeltaCodeurs(Driver(), rawAlpha, rawDelta); });
 }
 
-Bool8 ZELT_STDCALL AcceptRawPositionCodeursDevice_DLL() { return HostBool(NothingToDo); }
+Bool8 ZELT_STDCALL AcceptRawPositionCodeursDevice_DLL() {
+  return HostBool(NothingToDo);
+}
 
 double ZELT_STDCALL GetRawPositionAlphaInit_arcsecCodeursDevice_DLL() {
   return HostCall(0.0, [] { return zelt::GetRawPositionAlphaInitArcsec(Driver()); });

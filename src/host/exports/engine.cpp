@@ -16,17 +16,25 @@ Bool8 ZELT_STDCALL InitTelescopeEngineDevice_DLL(zelt::EngineCaps* caps) {
   return HostBool([&] { return zelt::InitTelescopeEngine(Driver(), caps); });
 }
 
-Bool8 ZELT_STDCALL CloseEngineTelescopeDevice_DLL() { return HostBool(NothingToDo); }
+Bool8 ZELT_STDCALL CloseEngineTelescopeDevice_DLL() {
+  return HostBool(NothingToDo);
+}
 
-Bool8 ZELT_STDCALL MoveEngineDevice_DLL(uint8_t, uint8_t) { return HostBool(NotAvailable); }
+Bool8 ZELT_STDCALL MoveEngineDevice_DLL(uint8_t, uint8_t) {
+  return HostBool(NotAvailable);
+}
 
-Bool8 ZELT_STDCALL MoveEventEngineDevice_DLL() { return HostBool(NothingToDo); }
+Bool8 ZELT_STDCALL MoveEventEngineDevice_DLL() {
+  return HostBool(NothingToDo);
+}
 
 Bool8 ZELT_STDCALL StopTelescopeEngineDevice_DLL(uint8_t, uint8_t) {
   return HostBool(NotAvailable);
 }
 
-Bool8 ZELT_STDCALL Stop_ALL_TelescopeEngineDevice_DLL() { return HostBool(NotAvailable); }
+Bool8 ZELT_STDCALL Stop_ALL_TelescopeEngineDevice_DLL() {
+  return HostBool(NotAvailable);
+}
 
 Bool8 ZELT_STDCALL MoveOffsetDirectADEngineDevice_DLL(double, double, uint32_t) {
   return HostBool(NotAvailable);
@@ -40,8 +48,12 @@ Bool8 ZELT_STDCALL GetSpeedDeltaEngineDevice_DLL(uint8_t, int32_t*) {
   return HostBool(NotAvailable);
 }
 
-Bool8 ZELT_STDCALL ShowConsoleEngineDevice_DLL(uint32_t) { return HostBool(NotAvailable); }
+Bool8 ZELT_STDCALL ShowConsoleEngineDevice_DLL(uint32_t) {
+  return HostBool(NotAvailable);
+}
 
-Bool8 ZELT_STDCALL ShowSpeedEngineDevice_DLL(uint32_t) { return HostBool(NothingToDo); }
+Bool8 ZELT_STDCALL ShowSpeedEngineDevice_DLL(uint32_t) {
+  return HostBool(NothingToDo);
+}
 
 }  // extern "C"

@@ -55,8 +55,7 @@ Bool8 ZELT_STDCALL Execute_TelescopeSeekerDevice_DLL(uint32_t, uint32_t);
 Bool8 ZELT_STDCALL StopSlewing_TelescopeSeekerDevice_DLL();
 Bool8 ZELT_STDCALL END_TelescopeSeekerDevice_DLL();
 Bool8 ZELT_STDCALL CloseTelescopeSeekerDevice_DLL();
-int32_t ZELT_STDCALL GetMount_After_Pointing(double longitude, double targetRightAscension,
-                                             double);
+int32_t ZELT_STDCALL GetMount_After_Pointing(double longitude, double targetRightAscension, double);
 Bool8 ZELT_STDCALL GermanMount_DLL();
 Bool8 ZELT_STDCALL TelescopeOuest_DLL();
 

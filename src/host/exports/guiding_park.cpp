@@ -18,11 +18,17 @@ Bool8 ZELT_STDCALL PulseGuideAscomDevice_DLL(uint16_t, uint16_t, uint16_t, uint1
   return HostBool(NotAvailable);
 }
 
-Bool8 ZELT_STDCALL IsPulseGuidingDevice_DLL() { return HostBool(NotAvailable); }
+Bool8 ZELT_STDCALL IsPulseGuidingDevice_DLL() {
+  return HostBool(NotAvailable);
+}
 
-Bool8 ZELT_STDCALL ParkTel_DLL(double, double) { return HostBool(NotAvailable); }
+Bool8 ZELT_STDCALL ParkTel_DLL(double, double) {
+  return HostBool(NotAvailable);
+}
 
-Bool8 ZELT_STDCALL UnParkTel_DLL() { return HostBool(NotAvailable); }
+Bool8 ZELT_STDCALL UnParkTel_DLL() {
+  return HostBool(NotAvailable);
+}
 
 Bool8 ZELT_STDCALL IsParkedDevice_DLL(Bool8* parked) {
   return HostBool([&] { return zelt::IsParked(Driver(), parked); });

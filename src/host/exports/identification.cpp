@@ -1,7 +1,7 @@
 // Identification and configuration exports.
+#include "host/identification.h"
 #include "host/exports/exports.h"
 #include "host/exports/library_instance.h"
-#include "host/identification.h"
 #include "host/not_available.h"
 
 using zelt::DLLInfos;
@@ -20,6 +20,8 @@ const char16_t* ZELT_STDCALL GetDLLVer() {
   return HostCall<const char16_t*>(nullptr, [] { return zelt::GetDllVersion(Driver()); });
 }
 
-void ZELT_STDCALL Init_telescope_Panel_DLL(uint32_t, uint32_t, uint32_t) { HostVoid(NotAvailable); }
+void ZELT_STDCALL Init_telescope_Panel_DLL(uint32_t, uint32_t, uint32_t) {
+  HostVoid(NotAvailable);
+}
 
 }  // extern "C"

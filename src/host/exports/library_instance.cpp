@@ -19,8 +19,8 @@ DriverState* gDriver = nullptr;
 
 bool LoadDriver() noexcept {
   try {
-    PlatformSeams seams{platform::SystemClock(), platform::SystemMainThread(),
-                        platform::SystemUi(), platform::DocumentsFolder()};
+    PlatformSeams seams{platform::SystemClock(), platform::SystemMainThread(), platform::SystemUi(),
+                        platform::DocumentsFolder()};
     gDriver = new DriverState(seams);
     return true;
   } catch (...) {

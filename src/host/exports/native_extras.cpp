@@ -7,7 +7,9 @@
 
 extern "C" {
 
-const char* Zelt32_LastError() { return zelt::host::LastHostErrorUtf8(); }
+const char* Zelt32_LastError() {
+  return zelt::host::LastHostErrorUtf8();
+}
 
 void Zelt32_PumpMessages() {
   try {

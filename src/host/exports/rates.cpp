@@ -8,29 +8,43 @@ using zelt::host::NotAvailable;
 
 extern "C" {
 
-Bool8 ZELT_STDCALL ReturnToSideralSpeedEngineDevice_DLL() { return HostBool(NotAvailable); }
+Bool8 ZELT_STDCALL ReturnToSideralSpeedEngineDevice_DLL() {
+  return HostBool(NotAvailable);
+}
 
-Bool8 ZELT_STDCALL SetFreeSpeedDevice_DLL(double, double) { return HostBool(NotAvailable); }
+Bool8 ZELT_STDCALL SetFreeSpeedDevice_DLL(double, double) {
+  return HostBool(NotAvailable);
+}
 
-Bool8 ZELT_STDCALL StopFreeSpeedDevice_DLL() { return HostBool(NotAvailable); }
+Bool8 ZELT_STDCALL StopFreeSpeedDevice_DLL() {
+  return HostBool(NotAvailable);
+}
 
-Bool8 ZELT_STDCALL StartSolarSpeedEngineDevice_DLL() { return HostBool(NotAvailable); }
+Bool8 ZELT_STDCALL StartSolarSpeedEngineDevice_DLL() {
+  return HostBool(NotAvailable);
+}
 
-Bool8 ZELT_STDCALL StartMoonSpeedEngineDevice_DLL() { return HostBool(NotAvailable); }
+Bool8 ZELT_STDCALL StartMoonSpeedEngineDevice_DLL() {
+  return HostBool(NotAvailable);
+}
 
 Bool8 ZELT_STDCALL StartKingDevice_DLL(uint32_t, uint32_t, uint32_t, uint32_t, uint32_t, uint32_t,
                                        uint32_t, uint32_t) {
   return HostBool(NotAvailable);
 }
 
-Bool8 ZELT_STDCALL StopKingDevice_DLL() { return HostBool(NotAvailable); }
+Bool8 ZELT_STDCALL StopKingDevice_DLL() {
+  return HostBool(NotAvailable);
+}
 
 Bool8 ZELT_STDCALL StartPecSpeedEngineDevice_DLL(const double*, int32_t, const double*, int32_t,
                                                  const double*, int32_t) {
   return HostBool(NotAvailable);
 }
 
-Bool8 ZELT_STDCALL StopPec_DLL() { return HostBool(NotAvailable); }
+Bool8 ZELT_STDCALL StopPec_DLL() {
+  return HostBool(NotAvailable);
+}
 
 Bool8 ZELT_STDCALL GetKingPEC_DLL(Bool8*, uint32_t, uint32_t, uint32_t, uint32_t, uint32_t,
                                   uint32_t, Bool8*) {
@@ -42,8 +56,12 @@ void ZELT_STDCALL GetSpeed_DLL(double*, double*, double*, double*, double*, doub
   HostVoid(NotAvailable);
 }
 
-Bool8 ZELT_STDCALL GetCurrentSpeedRADevice_DLL(double*) { return HostBool(NotAvailable); }
+Bool8 ZELT_STDCALL GetCurrentSpeedRADevice_DLL(double*) {
+  return HostBool(NotAvailable);
+}
 
-Bool8 ZELT_STDCALL GetCurrentSpeedDECDevice_DLL(double*) { return HostBool(NotAvailable); }
+Bool8 ZELT_STDCALL GetCurrentSpeedDECDevice_DLL(double*) {
+  return HostBool(NotAvailable);
+}
 
 }  // extern "C"

@@ -20,11 +20,17 @@ Bool8 ZELT_STDCALL Execute_TelescopeSeekerDevice_DLL(uint32_t, uint32_t) {
   return HostBool(NothingToDo);
 }
 
-Bool8 ZELT_STDCALL StopSlewing_TelescopeSeekerDevice_DLL() { return HostBool(NotAvailable); }
+Bool8 ZELT_STDCALL StopSlewing_TelescopeSeekerDevice_DLL() {
+  return HostBool(NotAvailable);
+}
 
-Bool8 ZELT_STDCALL END_TelescopeSeekerDevice_DLL() { return HostBool(NotAvailable); }
+Bool8 ZELT_STDCALL END_TelescopeSeekerDevice_DLL() {
+  return HostBool(NotAvailable);
+}
 
-Bool8 ZELT_STDCALL CloseTelescopeSeekerDevice_DLL() { return HostBool(NothingToDo); }
+Bool8 ZELT_STDCALL CloseTelescopeSeekerDevice_DLL() {
+  return HostBool(NothingToDo);
+}
 
 int32_t ZELT_STDCALL GetMount_After_Pointing(double, double, double) {
   return HostCall(int32_t{0}, NotAvailable);

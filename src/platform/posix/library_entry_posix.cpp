@@ -3,8 +3,12 @@
 
 namespace {
 
-__attribute__((constructor)) void LoadZelt32() { zelt::host::LoadDriver(); }
+__attribute__((constructor)) void LoadZelt32() {
+  zelt::host::LoadDriver();
+}
 
-__attribute__((destructor)) void UnloadZelt32() { zelt::host::UnloadDriver(); }
+__attribute__((destructor)) void UnloadZelt32() {
+  zelt::host::UnloadDriver();
+}
 
 }  // namespace

@@ -15,8 +15,8 @@ double DaysFromSystemTime(const SYSTEMTIME& time) {
   ULARGE_INTEGER units{};
   units.LowPart = fileTime.dwLowDateTime;
   units.HighPart = fileTime.dwHighDateTime;
-  const int64_t ms = static_cast<int64_t>(units.QuadPart / 10000) -
-                     kDaysFrom1601 * kMillisecondsPerDay;
+  const int64_t ms =
+      static_cast<int64_t>(units.QuadPart / 10000) - kDaysFrom1601 * kMillisecondsPerDay;
   return static_cast<double>(ms) / static_cast<double>(kMillisecondsPerDay);
 }
 

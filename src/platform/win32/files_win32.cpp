@@ -1,4 +1,5 @@
 #include <windows.h>
+
 #include <shlobj.h>
 
 #include <string>
@@ -63,7 +64,9 @@ class FileHandle {
 
 }  // namespace
 
-char PathSeparator() { return '\\'; }
+char PathSeparator() {
+  return '\\';
+}
 
 std::string DocumentsFolder() {
   wchar_t path[MAX_PATH] = {};

@@ -26,8 +26,8 @@ std::optional<std::string> ReadVersionString(const std::string& field) {
       translation != nullptr && translationBytes >= sizeof(DWORD)) {
     DWORD first = 0;  // low 16 bits the language, high 16 bits the code page
     std::memcpy(&first, translation, sizeof(first));
-    subBlock = Wide(Format("\\StringFileInfo\\%0.4x%0.4x\\%s", first & 0xFFFFu, first >> 16,
-                           field));
+    subBlock =
+        Wide(Format("\\StringFileInfo\\%0.4x%0.4x\\%s", first & 0xFFFFu, first >> 16, field));
   }
   void* text = nullptr;
   UINT length = 0;

@@ -1,0 +1,9 @@
+# Programs of the Windows test tier (tests/windows/), built by the 64-bit preset and run under
+# Wine64 by tests/windows/run.sh.
+if(WIN32 AND CMAKE_SIZEOF_VOID_P EQUAL 8)
+  add_executable(zelt32-platform-check tests/windows/platform_check.cpp)
+  target_link_libraries(zelt32-platform-check PRIVATE zelt32_core)
+  target_link_options(zelt32-platform-check PRIVATE -static -static-libgcc -static-libstdc++)
+  set_target_properties(zelt32-platform-check PROPERTIES
+    RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR})
+endif()
