@@ -106,6 +106,10 @@ int main(int argc, char** argv) {
     Verdict(file.exportedFunctions == file.exportNames.size(),
             "no export without a name (" + std::to_string(file.exportedFunctions) + " entries)");
 
+    bool kernel = false;  // every Windows DLL has it: an empty list means a misread table
+    for (const std::string& name : file.importedDlls)
+      kernel = kernel || Lower(name) == "kernel32.dll";
+    Verdict(kernel, "imports KERNEL32.dll");
     bool systemOnly = true;
     for (const std::string& name : file.importedDlls) {
       const bool ok = IsSystemDll(name);
