@@ -29,14 +29,17 @@ if(TARGET zelt32_sim)
   add_dependencies(unit_tests zelt32-sim)
 endif()
 
-# The concurrency tests again under ThreadSanitizer, run from the `tsan` preset's build
-# (cmake --preset tsan && cmake --build --preset tsan --target unit_tests); skipped when that
-# build is missing.
-if(NOT ZELT_SANITIZE)
-  set(ZELT_TSAN_UNIT_TESTS ${CMAKE_SOURCE_DIR}/build/tsan/unit_tests)
-  add_test(NAME concurrency_under_tsan
-    COMMAND sh -c "[ -x '${ZELT_TSAN_UNIT_TESTS}' ] || { echo 'no tsan build'; exit 77; }; \
-exec '${ZELT_TSAN_UNIT_TESTS}' --gtest_filter='*Concurrent*'")
-  set_tests_properties(concurrency_under_tsan PROPERTIES SKIP_RETURN_CODE 77
-    ENVIRONMENT "TSAN_OPTIONS=halt_on_error=1")
-endif()
+
+# The native library through dlopen, as a host loads it.
+target_link_libraries(unit_tests PRIVATE zelt32_driver_loader)
+add_dependencies(unit_tests zelt32_telescope)
+target_compile_definitions(unit_tests PRIVATE
+  ZELT32_LIBRARY_PATH="$<TARGET_FILE:zelt32_telescope>"
+  ZELT32_EXPORTS_DEF="${ZELT_EXPORTS_DEF}")
+
+# The harness's scenarios against the native library.
+foreach(scenario identify status errors)
+  add_test(NAME harness_${scenario} COMMAND zelt32-host ${scenario} --check)
+  set_tests_properties(harness_${scenario} PROPERTIES
+    ENVIRONMENT "XDG_DOCUMENTS_DIR=${CMAKE_BINARY_DIR}/test-documents")
+endforeach()

@@ -1,7 +1,7 @@
 // The driver's one error type. Its message is the system's own text (UTF-8), shown to the
 // user or logged as it stands. Lower layers log it behind "Exception dans <place> : " and
 // raise it again (see diag/log.h, Log::Rethrow); the exports turn it into what the host
-// expects (see host/host_error.h).
+// expects (see host/host_boundary.h).
 #pragma once
 
 #include <stdexcept>

@@ -8,6 +8,8 @@ DriverState::DriverState(const PlatformSeams& seams)
       ui(seams.ui),
       documentsFolder(seams.documentsFolder),
       settingsStore(seams.settingsStore),
+      observer(seams.observer),
+      readVersion(seams.readVersion),
       log(seams.clock, seams.mainThread, seams.documentsFolder) {}
 
 }  // namespace zelt

@@ -7,6 +7,8 @@
 //   2. the log (file name, counter scale, folder)
 //   3. PortLock
 //   4. ConsoleLock, PecRequestLock and the console's measured values
+// A LoadMark closes each unit and reports it to the optional LoadObserver, so members a unit
+// gains later belong before its mark.
 // All locks are re-entrant for the owning thread. Hold a lock only to copy what it guards;
 // the only nestings are PecLock inside ConsoleLock and LogLock inside PortLock.
 #pragma once
@@ -18,8 +20,12 @@
 
 #include "config/settings_records.h"
 #include "diag/log.h"
+#include "host/load_observer.h"
+#include "host/version_field.h"
 #include "link/link_settings.h"
 #include "platform/serial_port.h"
+#include "platform/version.h"
+#include "position/position_record.h"
 
 namespace zelt::platform {
 class Clock;
@@ -46,6 +52,10 @@ struct PlatformSeams {
   // Where the settings store is opened: platform::UserSettingsStore() in the library, a
   // config::MemorySettings in tests.
   const platform::SettingsStoreOpener& settingsStore;
+  // Optional: sees each unit built and released (tests).
+  LoadObserver* observer = nullptr;
+  // The version resource's strings (ReturnDLLinfos, GetDLLVer).
+  VersionStringReader readVersion = &platform::ReadVersionString;
 };
 
 class DriverState {
@@ -59,6 +69,8 @@ class DriverState {
   platform::Ui& ui;
   const std::string documentsFolder;
   const platform::SettingsStoreOpener& settingsStore;
+  LoadObserver* const observer;
+  const VersionStringReader readVersion;
 
   // 1. settings-and-state unit
   std::unique_ptr<HostTexts> texts = std::make_unique<HostTexts>();
@@ -66,16 +78,20 @@ class DriverState {
   std::recursive_mutex MoveStateLock;
   std::recursive_mutex PecLock;
   std::recursive_mutex PositionLock;
+  LoadMark settingsAndStateLoaded{observer, LoadUnit::SettingsAndState};
 
   // 2. log unit
   Log log;
+  LoadMark logLoaded{observer, LoadUnit::Log};
 
   // 3. port unit
   std::recursive_mutex PortLock;
+  LoadMark portLoaded{observer, LoadUnit::Port};
 
   // 4. console unit
   std::recursive_mutex ConsoleLock;
   std::recursive_mutex PecRequestLock;
+  LoadMark consoleLoaded{observer, LoadUnit::Console};
 
   // Port settings (time-outs, purge method, port number).
   link::LinkSettings linkSettings;
@@ -91,6 +107,14 @@ class DriverState {
   bool Monture_Allemande = false;
   // Pier side, true = tube on the west side. Guarded by SideLock.
   bool TelescopeZenithOuest = false;
+
+  // Reported and raw position. Guarded by PositionLock.
+  PositionRecord position;
+
+  // Parked: the mount is parked (read from the controller at start-up, set when a park ends).
+  // Parking: a park is running. Host thread only.
+  bool Parked = false;
+  bool Parking = false;
 };
 
 }  // namespace zelt

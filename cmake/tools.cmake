@@ -1,0 +1,20 @@
+# The tools built beside the library.
+# zelt32-host: the host harness, beside the library it loads (native and 64-bit Windows; the
+# 32-bit DLL cannot run on the build machines).
+if(NOT (WIN32 AND CMAKE_SIZEOF_VOID_P EQUAL 4))
+  file(GLOB ZELT_HARNESS_SOURCES CONFIGURE_DEPENDS tools/host/*.cpp)
+  add_executable(zelt32-host ${ZELT_HARNESS_SOURCES})
+  target_link_libraries(zelt32-host PRIVATE zelt32_driver_loader)
+  set_target_properties(zelt32-host PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR})
+  add_dependencies(zelt32-host zelt32_telescope)
+  if(WIN32)
+    target_link_options(zelt32-host PRIVATE -static -static-libgcc -static-libstdc++)
+  endif()
+endif()
+
+# zelt32-pe-check: the shipping check of the Windows DLL, run natively by scripts/test.
+if(NOT WIN32)
+  add_executable(zelt32-pe-check tools/pe_check/main.cpp tools/pe_check/pe_file.cpp)
+  target_link_libraries(zelt32-pe-check PRIVATE zelt32_core)
+  set_target_properties(zelt32-pe-check PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR})
+endif()
