@@ -5,18 +5,10 @@
 
 #include "common/error.h"
 #include "platform/settings_store.h"
+#include "platform/win32/wide_text.h"
 
 namespace zelt::platform {
 namespace {
-
-std::wstring Wide(std::string_view text) {
-  if (text.empty()) return {};
-  const int length =
-      MultiByteToWideChar(CP_UTF8, 0, text.data(), static_cast<int>(text.size()), nullptr, 0);
-  std::wstring wide(static_cast<size_t>(length), L'\0');
-  MultiByteToWideChar(CP_UTF8, 0, text.data(), static_cast<int>(text.size()), wide.data(), length);
-  return wide;
-}
 
 std::string Narrow(std::wstring_view text) {
   if (text.empty()) return {};
