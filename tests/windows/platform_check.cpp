@@ -1,6 +1,7 @@
 // zelt32-platform-check.exe: the Windows platform layer exercised for real under Wine64:
 // clock, documents folder, folder creation, the log's ANSI line append with sharing, the
-// version resource of the DLL beside it, and the log writing through all of them.
+// version resource of the DLL beside it, the log writing through all of them, the registry
+// settings store and the atomic file replacement.
 // Prints one verdict per check; exit code 0 when all pass.
 #include <fcntl.h>
 #include <io.h>
@@ -18,7 +19,9 @@
 #include "platform/clock.h"
 #include "platform/files.h"
 #include "platform/main_thread.h"
+#include "platform/settings_store.h"
 #include "platform/version.h"
+#include "platform/whole_file.h"
 
 namespace {
 
@@ -111,6 +114,59 @@ void CheckLog(const std::string& scratch) {
           "trace lines");
 }
 
+template <typename Body>
+bool Raises(const std::string& text, Body&& body) {
+  try {
+    body();
+  } catch (const std::exception& e) {
+    return text == e.what();
+  }
+  return false;
+}
+
+// The registry key of the throw-away prefix: typed values, names in other capitals, the kind
+// and missing-value errors.
+void CheckSettingsStore() {
+  auto store = platform::UserSettingsStore().Open();
+  store->WriteInteger("Check_Port", 7);
+  store->WriteFloat("Check_Backlash", 20.25);
+  store->WriteText("Check_Text", "Équipe");
+  store->WriteBool("Check_Flag", true);
+  auto again = platform::UserSettingsStore().Open();
+  Verdict(again->ReadInteger("check_port") == 7, "integer read back under other capitals");
+  Verdict(again->ReadFloat("CHECK_BACKLASH") == 20.25, "8-byte float read back");
+  Verdict(again->ReadText("Check_Text") == "Équipe", "text read back in UTF-8");
+  Verdict(again->ReadBool("Check_Flag"), "boolean read back");
+  Verdict(!again->Exists("Check_Absent"), "absent value does not exist");
+  Verdict(Raises("Invalid data type for 'Check_Port'", [&] { again->ReadFloat("Check_Port"); }),
+          "reading an integer as a float is refused");
+  Verdict(Raises("Invalid data type for 'Check_Backlash'",
+                 [&] { again->ReadInteger("Check_Backlash"); }),
+          "reading a float as an integer is refused");
+  Verdict(Raises("Failed to get data for 'Check_Absent'",
+                 [&] { again->ReadInteger("Check_Absent"); }),
+          "reading an absent value is refused");
+}
+
+void CheckWholeFile(const std::string& scratch) {
+  const std::string path = scratch + "\\replace.ini";
+  Verdict(platform::ReplaceFileContent(path, "[A]\r\nk=1\r\n"), "first replacement");
+  Verdict(platform::ReplaceFileContent(path, "[A]\r\nk=2\r\n"), "second replacement");
+  std::string content;
+  Verdict(platform::ReadWholeFile(path, content) == platform::FileReadResult::Ok &&
+              content == "[A]\r\nk=2\r\n",
+          "replaced content read back byte for byte");
+  Verdict(platform::ReadWholeFile(scratch + "\\absent.ini", content) ==
+              platform::FileReadResult::Missing,
+          "a missing file reads as missing");
+  size_t leftovers = 0;
+  for (const auto& entry : std::filesystem::directory_iterator(Path(scratch)))
+    if (entry.path().filename() != "replace.ini" && entry.is_regular_file() &&
+        entry.path().extension() != ".log")
+      ++leftovers;
+  Verdict(leftovers == 0, "no temporary file left behind");
+}
+
 }  // namespace
 
 int main() {
@@ -124,6 +180,8 @@ int main() {
   CheckFiles(scratch);
   CheckVersion();
   CheckLog(scratch);
+  CheckSettingsStore();
+  CheckWholeFile(scratch);
   std::filesystem::remove_all(Path(scratch), ignored);
   std::cout << (failures == 0 ? "PASS" : "FAIL") << " platform check\n";
   return failures == 0 ? 0 : 1;
