@@ -203,6 +203,11 @@ TEST(Stops, SilentControllerRaisesAndReleasesTheStopCount) {
     EXPECT_STREQ(e.what(), kNoStatusText);
   }
   EXPECT_EQ(state.StopPending, 0);
+  // Three status exchanges of three attempts each, then the error.
+  int unanswered = 0;
+  for (const SimDriver::Order& order : sim.AllOrders())
+    unanswered += order.axis == 1 && order.name == "StatusQuery" && !order.answered;
+  EXPECT_EQ(unanswered, 9);
   // A move is not mistaken for one racing a stop afterwards.
   MoveEngine(state, 3, kCorrectionSpeed);
   EXPECT_EQ(Actions(sim), Strings{"0 ManualMoveD"});

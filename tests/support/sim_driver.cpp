@@ -57,7 +57,7 @@ SimDriver::SimDriver(const Options& options) : orderLog_(folder_.path() + "/orde
   state.linkSettings.port = 1;
   state.linkSettings.readTimeoutMs = options.readTimeoutMs;
   state.linkSettings.writeTimeoutMs = options.writeTimeoutMs;
-  if (!state.portExchange.Open_Cod_Eng(1, state.PortHandle)) {
+  if (options.openPort && !state.portExchange.Open_Cod_Eng(1, state.PortHandle)) {
     state.portExchange.CloseCom(state.PortHandle);
     throw std::runtime_error("COM1 does not open on the simulator's pty");
   }

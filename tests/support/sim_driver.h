@@ -31,6 +31,7 @@ class SimDriver {
     uint16_t readTimeoutMs = 3000;          // the port's time-outs
     uint16_t writeTimeoutMs = 500;
     bool logEnabled = true;  // the driver's log file, for LogTexts
+    bool openPort = true;    // false: left to the test (a connection start-up opens it)
   };
 
   // One order line of the simulator: `<µs> <axis> <Name>[ <hex arguments>][ unanswered]`.
@@ -50,6 +51,7 @@ class SimDriver {
 
   SimDriver() : SimDriver(Options{}) {}
   // Raises std::runtime_error when the simulator does not start or the port does not open.
+  // The port settings (time-outs, port 1) are set in state.linkSettings either way.
   explicit SimDriver(const Options& options);
   // Frees the pulse timers, closes the port and stops the simulator.
   ~SimDriver();
@@ -57,6 +59,8 @@ class SimDriver {
   SimDriver& operator=(const SimDriver&) = delete;
 
   DriverState& state() { return *state_; }
+  // The settings store the state opens (empty at first).
+  config::MemorySettings& settingsStore() { return settings_; }
   const std::string& folder() const { return folder_.path(); }
 
   // Every order the simulator has received so far, in order.
