@@ -35,7 +35,7 @@ TEST(PulseStress, PulseEndsRacingHostMovesAndStops) {
     }
   });
 
-  constexpr int kRounds = 600;
+  constexpr int kRounds = 1000;
   for (int i = 0; i < kRounds; ++i) {
     switch (i % 5) {
       case 0:
@@ -67,6 +67,8 @@ TEST(PulseStress, PulseEndsRacingHostMovesAndStops) {
   // order written is a status question, a stop or a frame with a good checksum.
   bool awaitingRead = false;
   int writes = 0;
+  int workerStops = 0;  // stops the pulse timers sent from their own threads
+  const std::thread::id host = std::this_thread::get_id();
   for (const auto& event : driver.ports.Events()) {
     if (event.kind == Kind::Write) {
       ASSERT_FALSE(awaitingRead) << "two orders written without a read between them";
@@ -77,6 +79,7 @@ TEST(PulseStress, PulseEndsRacingHostMovesAndStops) {
         EXPECT_TRUE(bytes[1] == link::StatusQuery || bytes[1] == link::StopOrder);
       } else {
         ASSERT_EQ(bytes.size(), link::kFrameSize);
+        workerStops += event.thread != host && bytes[1] == link::NominalRate;
         EXPECT_TRUE(link::DecodeFrame(
                         std::span<const uint8_t, link::kFrameSize>(bytes.data(), link::kFrameSize))
                         .checksumOk);
@@ -86,6 +89,7 @@ TEST(PulseStress, PulseEndsRacingHostMovesAndStops) {
     }
   }
   EXPECT_GT(writes, kRounds);
+  EXPECT_GT(workerStops, 0);
 }
 
 }  // namespace
