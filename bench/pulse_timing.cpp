@@ -3,9 +3,12 @@
 // gives the receive times of each pulse's move and stop order. The error is (stop - move) minus
 // the asked duration. Prints per length the median, 99th percentile and worst error in
 // milliseconds and their ratios to the pulse timers' 50 ms resolution.
+//   bench_pulse_timing            20, 50, 200, 1000 and 3000 ms (about 40 s)
+//   bench_pulse_timing 200 500    the lengths given, 30 pulses each up to 200 ms, else 8
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
+#include <cstdlib>
 #include <exception>
 #include <thread>
 #include <vector>
@@ -75,14 +78,25 @@ void Report(uint16_t ms, std::vector<double> errors) {
 
 }  // namespace
 
-int main() {
+int main(int argc, char** argv) {
   try {
     SimDriver::Options options;
     options.logEnabled = false;  // as in use: the log is off unless asked for
     SimDriver sim(options);
     zelt::DriverState& state = sim.state();
     zelt::motion::CreatePulseTimers(state);
-    const Length lengths[] = {{20, 40}, {50, 40}, {200, 30}, {1000, 10}, {3000, 6}};
+    std::vector<Length> lengths = {{20, 40}, {50, 40}, {200, 30}, {1000, 10}, {3000, 6}};
+    if (argc > 1) {
+      lengths.clear();
+      for (int i = 1; i < argc; ++i) {
+        const int ms = std::atoi(argv[i]);
+        if (ms <= 0 || ms > 65535) {
+          std::fprintf(stderr, "pulse_timing: a length is 1..65535 ms, not %s\n", argv[i]);
+          return 2;
+        }
+        lengths.push_back({static_cast<uint16_t>(ms), ms <= 200 ? 30 : 8});
+      }
+    }
     std::printf(
         "pulse length error = (stop received - move received) - duration, simulator on a "
         "pty (p99 of fewer than 100 pulses is their worst but one or the worst)\n");
