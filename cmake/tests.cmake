@@ -43,3 +43,12 @@ foreach(scenario identify status errors)
   set_tests_properties(harness_${scenario} PROPERTIES
     ENVIRONMENT "XDG_DOCUMENTS_DIR=${CMAKE_BINARY_DIR}/test-documents")
 endforeach()
+
+# Integration tests: the driver's operations against the simulator program on a pty.
+if(TARGET zelt32_sim)
+  file(GLOB ZELT_INTEGRATION_TESTS CONFIGURE_DEPENDS tests/integration/*.cpp)
+  add_executable(integration_tests ${ZELT_INTEGRATION_TESTS})
+  target_link_libraries(integration_tests PRIVATE zelt32_test_support GTest::gtest_main)
+  add_dependencies(integration_tests zelt32-sim)
+  gtest_discover_tests(integration_tests DISCOVERY_TIMEOUT 60)
+endif()

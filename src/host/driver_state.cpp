@@ -1,5 +1,8 @@
 #include "host/driver_state.h"
 
+#include "motion/pulse_timer.h"
+#include "timing/window_timer.h"
+
 namespace zelt {
 
 DriverState::DriverState(const PlatformSeams& seams)
@@ -8,8 +11,14 @@ DriverState::DriverState(const PlatformSeams& seams)
       ui(seams.ui),
       documentsFolder(seams.documentsFolder),
       settingsStore(seams.settingsStore),
+      serialPorts(seams.serialPorts),
+      hiResBackend(seams.hiResBackend),
+      windowTimers(seams.windowTimers),
       observer(seams.observer),
       readVersion(seams.readVersion),
       log(seams.clock, seams.mainThread, seams.documentsFolder) {}
+
+// Here, where the timer classes are complete.
+DriverState::~DriverState() = default;
 
 }  // namespace zelt

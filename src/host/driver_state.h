@@ -14,6 +14,8 @@
 #pragma once
 
 #include <array>
+#include <atomic>
+#include <cstdint>
 #include <memory>
 #include <mutex>
 #include <string>
@@ -23,8 +25,11 @@
 #include "host/load_observer.h"
 #include "host/version_field.h"
 #include "link/link_settings.h"
+#include "link/port_exchange.h"
+#include "platform/hires_backend.h"
 #include "platform/serial_port.h"
 #include "platform/version.h"
+#include "platform/window_timers.h"
 #include "position/position_record.h"
 
 namespace zelt::platform {
@@ -33,6 +38,13 @@ class MainThread;
 class SettingsStoreOpener;
 class Ui;
 }  // namespace zelt::platform
+
+namespace zelt::timing {
+class WindowTimer;
+}
+namespace zelt::motion {
+class TTimerPulse;
+}
 
 namespace zelt {
 
@@ -52,6 +64,11 @@ struct PlatformSeams {
   // Where the settings store is opened: platform::UserSettingsStore() in the library, a
   // config::MemorySettings in tests.
   const platform::SettingsStoreOpener& settingsStore;
+  // The serial ports, the high-resolution timer backend and the main thread's window timers;
+  // tests pass fakes.
+  platform::SerialPorts& serialPorts = platform::SystemSerialPorts();
+  platform::HiResBackend& hiResBackend = platform::SystemHiResBackend();
+  platform::WindowTimers& windowTimers = platform::SystemWindowTimers();
   // Optional: sees each unit built and released (tests).
   LoadObserver* observer = nullptr;
   // The version resource's strings (ReturnDLLinfos, GetDLLVer).
@@ -61,6 +78,7 @@ struct PlatformSeams {
 class DriverState {
  public:
   explicit DriverState(const PlatformSeams& seams);
+  ~DriverState();
   DriverState(const DriverState&) = delete;
   DriverState& operator=(const DriverState&) = delete;
 
@@ -69,6 +87,9 @@ class DriverState {
   platform::Ui& ui;
   const std::string documentsFolder;
   const platform::SettingsStoreOpener& settingsStore;
+  platform::SerialPorts& serialPorts;
+  platform::HiResBackend& hiResBackend;
+  platform::WindowTimers& windowTimers;
   LoadObserver* const observer;
   const VersionStringReader readVersion;
 
@@ -95,6 +116,8 @@ class DriverState {
 
   // Port settings (time-outs, purge method, port number).
   link::LinkSettings linkSettings;
+  // The one exchange every controller order of the driver goes through (serialised by PortLock).
+  link::PortExchange portExchange{serialPorts, clock, log, PortLock, linkSettings};
   // The connection's open port, 0 while closed. Set by the connection's start-up and cleared by
   // its shutdown on the host's thread, while no timer that exchanges on it runs.
   platform::SerialHandle PortHandle = 0;
@@ -115,6 +138,26 @@ class DriverState {
   // Parking: a park is running. Host thread only.
   bool Parked = false;
   bool Parking = false;
+
+  // The speed index (0..2) each axis was last started at by a manual move, [0] Alpha,
+  // [1] Delta; it decides how a stop ends the axis. Guarded by MoveStateLock, copied in and out
+  // as a pair.
+  std::array<uint8_t, 2> MoveSpeedState{};
+  // Stops in progress (host thread and pulse timers): a manual move that finds exactly 1 is
+  // dropped. Changed only by atomic increment, decrement and compare-exchange.
+  std::atomic<int32_t> StopPending{0};
+
+  // The connection's timers. Created and freed on the host's thread by the connection's
+  // start-up and shutdown; null while absent, and the motion code tolerates that. The window
+  // timers (backlash take-up, delayed start of a slew's second axis, park sequence) run on the
+  // host's thread; a pulse timer's worker only reads backlashTimer->Enabled(), so the window
+  // timers are created before and freed after the pulse timers. Declared last: destroyed first.
+  std::unique_ptr<timing::WindowTimer> backlashTimer;
+  std::unique_ptr<timing::WindowTimer> retarderTimer;
+  std::unique_ptr<timing::WindowTimer> parkTimer;
+  // The pulse-guiding timers (motion/pulse_guiding.h: CreatePulseTimers, FreePulseTimers).
+  std::unique_ptr<motion::TTimerPulse> alphaPulseTimer;
+  std::unique_ptr<motion::TTimerPulse> deltaPulseTimer;
 };
 
 }  // namespace zelt

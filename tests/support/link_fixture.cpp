@@ -1,6 +1,6 @@
 #include "support/link_fixture.h"
 
-#include <fstream>
+#include "support/log_texts.h"
 
 namespace zelt::test {
 
@@ -10,15 +10,7 @@ LinkParts::LinkParts()
 }
 
 std::vector<std::string> LinkParts::LogTexts() const {
-  std::vector<std::string> texts;
-  std::ifstream in(log.FilePath(), std::ios::binary);
-  std::string line;
-  while (std::getline(in, line)) {
-    if (!line.empty() && line.back() == '\r') line.pop_back();
-    const size_t at = line.find(" : ");
-    texts.push_back(at == std::string::npos ? line : line.substr(at + 3));
-  }
-  return texts;
+  return test::LogTexts(log);
 }
 
 }  // namespace zelt::test

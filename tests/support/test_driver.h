@@ -1,6 +1,8 @@
-// A driver state built around fakes, for tests of the driver's operations: FakeClock, a main
-// thread that is always the calling thread, a Ui that records its messages and a temporary
-// documents folder (the log folder goes there). Logging is off, as after load.
+// A driver state built around fakes, for tests of the driver's operations: FakeClock, the
+// constructing thread as main thread with window timers that tick when it pumps (driven by the
+// fake clock), a Ui that records its messages, a temporary documents folder (the log folder
+// goes there), a scripted serial port and a high-resolution timer backend the test fires by
+// hand. Logging is off, as after load.
 #pragma once
 
 #include <memory>
@@ -10,8 +12,11 @@
 #include "config/memory_settings.h"
 #include "host/driver_state.h"
 #include "platform/main_thread.h"
+#include "platform/timer_dispatcher.h"
 #include "platform/ui.h"
 #include "support/fake_clock.h"
+#include "support/manual_hires_backend.h"
+#include "support/scripted_serial_port.h"
 #include "support/temp_folder.h"
 
 namespace zelt::test {
@@ -40,10 +45,12 @@ class TestDriver {
   explicit TestDriver(const Options& options);
 
   FakeClock clock;
-  FakeMainThread mainThread;
+  platform::TimerDispatcher mainThread{clock, FakeClock::kCountsPerSecond};
   RecordingUi ui;
   TempFolder documents;
   config::MemorySettings settings;
+  ScriptedSerialPorts ports;
+  ManualHiResBackend hiResBackend;
   std::unique_ptr<DriverState> state;
 };
 

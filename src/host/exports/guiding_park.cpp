@@ -2,6 +2,7 @@
 #include "host/exports/exports.h"
 #include "host/exports/library_instance.h"
 #include "host/not_available.h"
+#include "motion/pulse_guiding.h"
 #include "pointing/park_queries.h"
 
 using zelt::host::Driver;
@@ -10,16 +11,24 @@ using zelt::host::NotAvailable;
 
 extern "C" {
 
-Bool8 ZELT_STDCALL PulseGuideDevice_DLL(uint16_t, uint16_t, uint16_t, uint16_t) {
-  return HostBool(NotAvailable);
+Bool8 ZELT_STDCALL PulseGuideDevice_DLL(uint16_t alphaSense, uint16_t deltaSense,
+                                        uint16_t alphaDurationMs, uint16_t deltaDurationMs) {
+  return HostBool([&] {
+    return zelt::motion::PulseGuide(Driver(), alphaSense, deltaSense, alphaDurationMs,
+                                    deltaDurationMs);
+  });
 }
 
-Bool8 ZELT_STDCALL PulseGuideAscomDevice_DLL(uint16_t, uint16_t, uint16_t, uint16_t) {
-  return HostBool(NotAvailable);
+Bool8 ZELT_STDCALL PulseGuideAscomDevice_DLL(uint16_t alphaSense, uint16_t deltaSense,
+                                             uint16_t alphaDurationMs, uint16_t deltaDurationMs) {
+  return HostBool([&] {
+    return zelt::motion::PulseGuideAscom(Driver(), alphaSense, deltaSense, alphaDurationMs,
+                                         deltaDurationMs);
+  });
 }
 
 Bool8 ZELT_STDCALL IsPulseGuidingDevice_DLL() {
-  return HostBool(NotAvailable);
+  return HostBool([&] { return zelt::motion::IsPulseGuiding(Driver()); });
 }
 
 Bool8 ZELT_STDCALL ParkTel_DLL(double, double) {

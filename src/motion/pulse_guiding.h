@@ -1,0 +1,43 @@
+// Pulse guiding: an autoguider's short corrections, one axis at the correction speed for a
+// number of milliseconds. The asynchronous form ends each pulse from its axis's pulse timer;
+// the synchronous form sleeps on the host's thread (without pumping messages) and stops itself.
+//
+// Arguments as the host gives them: alphaSense 0 moves Alpha by direction 2, anything else by
+// direction 3; deltaSense 0 moves Delta by direction 0, anything else by direction 1 (never
+// exchanged on a German mount); a duration of 0 means no pulse on that axis.
+// Host thread, except what the pulse timers do on their workers.
+#pragma once
+
+#include <cstdint>
+
+namespace zelt {
+class DriverState;
+}
+
+namespace zelt::motion {
+
+// Raised when an asynchronous pulse is asked for while the pulse timers do not exist.
+inline constexpr const char* kNoPulseTimerText = "Guidage ZELT32 impossible : pas de connexion !";
+
+// Creates the two pulse timers, disabled (Alpha: stops Alpha; Delta: stops Delta), when they do
+// not exist yet. Their stop is STOPTelescope, logged as "Exception dans TTimerPulse : ..." when
+// it fails. Host thread, after the window timers were created.
+void CreatePulseTimers(DriverState& state);
+// Frees them, waiting for a tick in progress. Host thread, before the window timers are freed;
+// never from a pulse timer's own tick.
+void FreePulseTimers(DriverState& state);
+
+// Starts the pulses and returns: true, or false when something raised (logged; pulses already
+// started keep running). A pulse whose timer cannot start is stopped at once.
+bool PulseGuideAscom(DriverState& state, uint16_t alphaSense, uint16_t deltaSense, uint16_t alphaMs,
+                     uint16_t deltaMs);
+
+// Starts the pulses, sleeps through the shorter, stops it, sleeps the rest, stops the longer.
+// Returns true; errors are raised.
+bool PulseGuide(DriverState& state, uint16_t alphaSense, uint16_t deltaSense, uint16_t alphaMs,
+                uint16_t deltaMs);
+
+// An asynchronous pulse is running on either axis.
+bool IsPulseGuiding(DriverState& state);
+
+}  // namespace zelt::motion

@@ -1,0 +1,48 @@
+#include "motion/pulse_timer.h"
+
+#include <utility>
+
+namespace zelt::motion {
+
+TTimerPulse::TTimerPulse(platform::MainThread& mainThread, platform::HiResBackend& backend,
+                         bool stopOrderAlpha, bool stopOrderDecli, StopAxes stopAxes)
+    : THiResTimer(mainThread, backend),
+      StopOrderAlpha(stopOrderAlpha),
+      StopOrderDecli(stopOrderDecli),
+      stopAxes_(std::move(stopAxes)) {
+  SetResolution(kResolutionMs);
+  SetOnTimer([this](timing::THiResTimer&) { Tick(); });
+}
+
+TTimerPulse::~TTimerPulse() {
+  Shutdown();
+}
+
+void TTimerPulse::StartPulse(int32_t durationMs) {
+  // Disabling first makes a pulse that replaces a running one start a full period, even with
+  // the same duration. It also waits for a tick that is still running, unless that tick has
+  // already disabled the timer itself; such a tick has read the old pulse number already and
+  // so leaves the new one alone.
+  SetEnabled(false);
+  pulse_.store(++lastPulse_);
+  try {
+    SetInterval(durationMs);
+    SetEnabled(true);
+  } catch (...) {
+    pulse_.store(0);
+    throw;
+  }
+}
+
+void TTimerPulse::Tick() {
+  uint64_t pulse = pulse_.load();
+  SetEnabled(false);
+  struct EndPulse {
+    std::atomic<uint64_t>& current;
+    uint64_t& pulse;
+    ~EndPulse() { current.compare_exchange_strong(pulse, 0); }
+  } end{pulse_, pulse};
+  stopAxes_(StopOrderAlpha, StopOrderDecli);
+}
+
+}  // namespace zelt::motion

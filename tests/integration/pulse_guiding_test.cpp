@@ -1,0 +1,92 @@
+// Pulse guiding against the simulator: the orders of each pulse and their receive times, with
+// generous bounds (the timing itself is measured by bench/pulse_timing).
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "host/driver_state.h"
+#include "motion/pulse_guiding.h"
+#include "support/sim_driver.h"
+
+namespace zelt::motion {
+namespace {
+
+using test::SimDriver;
+using Steady = std::chrono::steady_clock;
+using Strings = std::vector<std::string>;
+
+Strings Names(const SimDriver::Orders& orders) {
+  Strings names;
+  for (const SimDriver::Order& order : orders)
+    names.push_back(std::to_string(order.axis) + " " + order.name);
+  return names;
+}
+
+double Ms(int64_t us) {
+  return us / 1000.0;
+}
+
+class PulseGuidingSim : public ::testing::Test {
+ protected:
+  PulseGuidingSim() { CreatePulseTimers(state); }
+
+  SimDriver sim;
+  DriverState& state = sim.state();
+};
+
+TEST_F(PulseGuidingSim, NoDurationSendsNothing) {
+  EXPECT_TRUE(PulseGuideAscom(state, 0, 0, 0, 0));
+  EXPECT_FALSE(IsPulseGuiding(state));
+  std::this_thread::sleep_for(std::chrono::milliseconds(50));
+  EXPECT_TRUE(sim.AllOrders().empty());
+}
+
+TEST_F(PulseGuidingSim, AsynchronousPulseEndsAboutItsDurationLater) {
+  EXPECT_TRUE(PulseGuideAscom(state, 1, 0, 200, 0));
+  EXPECT_TRUE(IsPulseGuiding(state));
+  const auto deadline = Steady::now() + std::chrono::seconds(5);
+  while (IsPulseGuiding(state) && Steady::now() < deadline)
+    std::this_thread::sleep_for(std::chrono::milliseconds(1));
+  EXPECT_FALSE(IsPulseGuiding(state));
+  // The pulse is over only once its stop went out.
+  const SimDriver::Orders orders = sim.Actions();
+  ASSERT_EQ(Names(orders), (Strings{"0 ManualMoveD", "0 NominalRate"}));
+  const double lengthMs = Ms(orders[1].us - orders[0].us);
+  EXPECT_GE(lengthMs, 199.0);
+  EXPECT_LE(lengthMs, 500.0);
+}
+
+TEST_F(PulseGuidingSim, SynchronousPulseStopsTheShorterAxisFirst) {
+  const auto start = Steady::now();
+  EXPECT_TRUE(PulseGuide(state, 0, 1, 100, 300));
+  const double callMs = std::chrono::duration<double, std::milli>(Steady::now() - start).count();
+  EXPECT_FALSE(IsPulseGuiding(state));
+  const SimDriver::Orders orders = sim.Actions();
+  ASSERT_EQ(Names(orders),
+            (Strings{"0 ManualMoveQ", "1 ManualMoveQ", "0 NominalRate", "1 NominalRate"}));
+  const double alphaMs = Ms(orders[2].us - orders[1].us);
+  const double restMs = Ms(orders[3].us - orders[2].us);
+  EXPECT_GE(alphaMs, 99.0);
+  EXPECT_LE(alphaMs, 400.0);
+  EXPECT_GE(restMs, 199.0);
+  EXPECT_LE(restMs, 500.0);
+  EXPECT_GE(callMs, 300.0);
+  EXPECT_LE(callMs, 1500.0);
+}
+
+TEST_F(PulseGuidingSim, GermanMountTubeWestDoesNotExchangePulses) {
+  state.Monture_Allemande = true;
+  state.TelescopeZenithOuest = true;
+  EXPECT_TRUE(PulseGuideAscom(state, 0, 0, 0, 30));
+  ASSERT_TRUE(sim.WaitForActions([](const SimDriver::Orders& o) { return o.size() >= 2; }));
+  EXPECT_EQ(Names(sim.Actions()), (Strings{"1 ManualMoveD", "1 NominalRate"}));
+  EXPECT_TRUE(PulseGuide(state, 0, 0, 0, 30));
+  EXPECT_EQ(Names(sim.Actions()),
+            (Strings{"1 ManualMoveD", "1 NominalRate", "1 ManualMoveD", "1 NominalRate"}));
+}
+
+}  // namespace
+}  // namespace zelt::motion

@@ -1,0 +1,86 @@
+// A driver state connected to the simulator program, as the connection's start-up leaves it:
+// the simulator runs on a pty in a temporary folder with its order log, the port map
+// (ZELT32_PORTS_DIR, set for the whole process) names that pty COM1, the port is open through
+// the link layer in state.PortHandle, and the state has the system's clock, main thread (the
+// constructing thread), timers and serial ports, a temporary documents folder and the
+// simulator's default rates and resolutions. For integration tests and benchmarks; Linux only.
+// Waits use the real clock with generous bounds.
+#pragma once
+
+#include <chrono>
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "config/memory_settings.h"
+#include "host/driver_state.h"
+#include "support/sim_process.h"
+#include "support/temp_folder.h"
+#include "support/test_driver.h"
+#include "support/thread_signal.h"
+
+namespace zelt::test {
+
+class SimDriver {
+ public:
+  struct Options {
+    std::vector<std::string> simArguments;  // more simulator options (faults, --pace, ...)
+    uint16_t readTimeoutMs = 3000;          // the port's time-outs
+    uint16_t writeTimeoutMs = 500;
+    bool logEnabled = true;  // the driver's log file, for LogTexts
+    bool openPort = true;    // false: left to the test (a connection start-up opens it)
+  };
+
+  // One order line of the simulator: `<µs> <axis> <Name>[ <hex arguments>][ unanswered]`.
+  struct Order {
+    int64_t us = 0;  // receive time of the order's last byte, since the simulator started
+    int axis = 0;
+    std::string name;
+    std::string arguments;  // "80 00 01 2C", or empty
+    bool answered = true;
+  };
+  using Orders = std::vector<Order>;
+
+  // Rates of the simulator's default parameter memory, microsteps per second and per turn.
+  static constexpr int32_t kResolution = 4608000;
+  static constexpr double kSiderealRate = 80000000.0 / 1495904;
+  static constexpr double kFastPointingRate = 50000.0;
+
+  SimDriver() : SimDriver(Options{}) {}
+  // Raises std::runtime_error when the simulator does not start or the port does not open.
+  // The port settings (time-outs, port 1) are set in state.linkSettings either way.
+  explicit SimDriver(const Options& options);
+  // Frees the pulse timers, closes the port and stops the simulator.
+  ~SimDriver();
+  SimDriver(const SimDriver&) = delete;
+  SimDriver& operator=(const SimDriver&) = delete;
+
+  DriverState& state() { return *state_; }
+  // The settings store the state opens (empty at first).
+  config::MemorySettings& settingsStore() { return settings_; }
+  const std::string& folder() const { return folder_.path(); }
+
+  // Every order the simulator has received so far, in order.
+  Orders AllOrders() const;
+  // The same without the status questions: the orders that act on the mount.
+  Orders Actions() const;
+  // Polls the order log until `done` holds for Actions(); false when the bound ran out.
+  bool WaitForActions(const std::function<bool(const Orders&)>& done,
+                      std::chrono::milliseconds bound = kGenerousWait) const;
+
+  // The driver's log lines (texts after the stamps).
+  std::vector<std::string> LogTexts() const;
+
+ private:
+  TempFolder folder_;
+  std::string orderLog_;
+  std::optional<SimProcess> sim_;
+  RecordingUi ui_;
+  config::MemorySettings settings_;
+  std::unique_ptr<DriverState> state_;
+};
+
+}  // namespace zelt::test

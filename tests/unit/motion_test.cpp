@@ -1,0 +1,211 @@
+// Moves, stops and speed questions on a scripted controller and the fake clock: what needs exact
+// control of the controller's answers, the time slept, threads and timers. The orders of the
+// direction table, the stops and the relative moves are tested against the simulator
+// (tests/integration).
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <climits>
+#include <memory>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "common/error.h"
+#include "host/driver_state.h"
+#include "motion/axis_orders.h"
+#include "motion/axis_speeds.h"
+#include "motion/manual_moves.h"
+#include "motion/pulse_guiding.h"
+#include "motion/relative_moves.h"
+#include "support/scripted_controller.h"
+#include "timing/window_timer.h"
+
+namespace zelt::motion {
+namespace {
+
+using Strings = std::vector<std::string>;
+
+bool Contains(const Strings& lines, const std::string& text) {
+  return std::find(lines.begin(), lines.end(), text) != lines.end();
+}
+
+std::string ErrorOf(const std::function<void()>& body) {
+  try {
+    body();
+  } catch (const std::exception& e) {
+    return e.what();
+  }
+  return "no error";
+}
+
+TEST(MotionSpeeds, WholeMultiplesOfTheSiderealRateNeverZero) {
+  test::TestDriver driver;
+  SpeedRecord& s = driver.state->settings.SpeedIntZELT;
+  s.Resol_AD = 4608000;
+  s.V_Point_R_AD = 50000;   // 934.94 sidereal rates
+  s.V_Point_L_AD = 855.67;  // 16.000008
+  s.V_Corr_P_AD = 10;       // 0.187
+  s.Resol_DEC = 2304000;
+  s.V_Point_R_DEC = 40000;  // 1495.905
+  s.V_Point_L_DEC = 80;     // 2.99
+  s.V_Corr_P_DEC = 100;     // 3.74
+  struct Case {
+    bool alpha;
+    uint8_t speed;
+    int32_t given;
+    int32_t expected;
+  };
+  const Case cases[] = {
+      {true, 0, 0, 935},   {true, 1, 0, 16},   {true, 2, 0, 1},    // rounds to 0: 1
+      {true, 3, 77, 1},    {true, 4, 42, 42},  {true, 255, 0, 1},  // left as given, not 0
+      {false, 0, 0, 1496}, {false, 1, 0, 3},   {false, 2, 0, 4},
+      {false, 3, 9, 1},    {false, 9, -5, -5},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(testing::Message() << (c.alpha ? "Alpha" : "Delta") << " speed " << int(c.speed));
+    int32_t value = c.given;
+    EXPECT_TRUE(c.alpha ? GetSpeedAlpha(*driver.state, c.speed, &value)
+                        : GetSpeedDelta(*driver.state, c.speed, &value));
+    EXPECT_EQ(value, c.expected);
+  }
+}
+
+TEST(MotionSpeeds, DeltaErrorsCarryTheirOperation) {
+  test::TestDriver driver;
+  DriverState& state = *driver.state;
+  int32_t value = 0;
+  // No resolution read: the multiple is infinite.
+  EXPECT_EQ(ErrorOf([&] { GetSpeedAlpha(state, 0, &value); }), kRangeErrorText);
+  EXPECT_EQ(ErrorOf([&] { GetSpeedDelta(state, 0, &value); }),
+            std::string("Erreur GetSpeedDelta -> ") + kRangeErrorText);
+  EXPECT_EQ(ErrorOf([&] { GetSpeedDelta(state, 3, nullptr); }),
+            "Erreur GetSpeedDelta -> Paramètre de sortie invalide (pointeur nul) !");
+}
+
+TEST(MotionMoves, OnlyExactlyOneStopInProgressDropsAMove) {
+  struct Case {
+    int32_t pending;
+    bool dropped;
+  };
+  for (const Case c : {Case{0, false}, Case{1, true}, Case{2, false}}) {
+    SCOPED_TRACE(c.pending);
+    test::ScriptedController driver;
+    DriverState& state = *driver.state;
+    state.StopPending = c.pending;
+    EXPECT_TRUE(MoveEngine(state, 3, 2));
+    EXPECT_EQ(driver.Orders(), c.dropped ? Strings{} : Strings{"0 D"});
+    EXPECT_EQ(
+        Contains(driver.LogTexts(), "(MoveTelescope) Exits because a stopping is still pending"),
+        c.dropped);
+    EXPECT_EQ(state.MoveSpeedState[0], c.dropped ? 0 : 2);
+    EXPECT_EQ(state.StopPending, c.pending);
+  }
+}
+
+TEST(MotionMoves, MoveWaitsUntilTheControllerReportsIdle) {
+  test::ScriptedController driver;
+  driver.status = 0;  // moving
+  std::thread controller([&] {
+    while (driver.Sends(true).size() < 5) std::this_thread::yield();
+    driver.status = 1;
+  });
+  MoveEngine(*driver.state, 1, 0);
+  controller.join();
+  const Strings orders = driver.Orders(true);
+  ASSERT_GE(orders.size(), 6u);
+  EXPECT_EQ(orders.back(), "1 W");
+  EXPECT_TRUE(std::all_of(orders.begin(), orders.end() - 1,
+                          [](const std::string& o) { return o == "1 FF"; }));
+  EXPECT_TRUE(Contains(driver.LogTexts(), "Waiting >>> [MoveTelescope]"));
+}
+
+// The window timers of a slew belong to the host's thread; AxisBusy counts the backlash take-up.
+class MotionTimers : public ::testing::Test {
+ protected:
+  MotionTimers() {
+    for (auto* timer : {&state.backlashTimer, &state.retarderTimer}) {
+      *timer = std::make_unique<timing::WindowTimer>(state.windowTimers);
+      (*timer)->SetOnTimer([](timing::WindowTimer&) {});
+      (*timer)->SetEnabled(true);
+    }
+    state.MoveSpeedState = {2, 2};
+  }
+
+  test::ScriptedController driver;
+  DriverState& state = *driver.state;
+};
+
+TEST_F(MotionTimers, StopOnTheHostThreadDisablesBacklashAndSlewDelay) {
+  STOPTelescope(state, true, false);
+  EXPECT_FALSE(state.backlashTimer->Enabled());
+  EXPECT_FALSE(state.retarderTimer->Enabled());
+  EXPECT_EQ(driver.Orders(), Strings{"0 S"});
+}
+
+TEST_F(MotionTimers, StopFromAPulseWorkerLeavesThemToTheHostThread) {
+  std::thread worker([&] { STOPTelescope(state, false, true); });
+  worker.join();
+  EXPECT_TRUE(state.backlashTimer->Enabled());
+  EXPECT_TRUE(state.retarderTimer->Enabled());
+  EXPECT_EQ(driver.Orders(), Strings{"1 S"});
+}
+
+TEST_F(MotionTimers, BacklashTimerMakesAnIdleAxisBusy) {
+  EXPECT_TRUE(AxisBusy(state, 0));
+  EXPECT_FALSE(IsZELTSlewing(state, 0));
+  state.backlashTimer->SetEnabled(false);
+  EXPECT_FALSE(AxisBusy(state, 0));
+  state.backlashTimer.reset();
+  EXPECT_FALSE(AxisBusy(state, 1));
+  driver.status = 7;
+  EXPECT_TRUE(AxisBusy(state, 1));
+}
+
+TEST(MotionSteps, CountWithoutEncodingRaisesBeforeAnyOrder) {
+  test::ScriptedController driver;
+  DriverState& state = *driver.state;
+  EXPECT_EQ(ErrorOf([&] { TelescopeMoveAxe(state, 0, INT32_MIN); }), kRangeErrorText);
+  EXPECT_EQ(ErrorOf([&] { MoveOffsetDirectStep(state, 0, INT32_MIN); }), kRangeErrorText);
+  EXPECT_TRUE(driver.Orders(true).empty());
+  TelescopeMoveAxe(state, 0, INT32_MIN + 1);
+  EXPECT_EQ(driver.Orders(), Strings{"0 p"});
+}
+
+// The synchronous pulse sleeps on the host's thread: the fake clock shows when each stop went out.
+TEST(MotionPulse, SynchronousPulseStopsEachAxisAfterItsDuration) {
+  struct Order {
+    std::string order;
+    int64_t sleptMs;
+  };
+  struct Case {
+    uint16_t alphaSense, deltaSense, alphaMs, deltaMs;
+    std::vector<Order> expected;
+  };
+  const Case cases[] = {
+      {0, 1, 100, 300, {{"0 Q", 0}, {"1 Q", 0}, {"0 S", 100}, {"1 S", 300}}},
+      {1, 0, 300, 100, {{"0 D", 0}, {"1 D", 0}, {"1 S", 100}, {"0 S", 300}}},
+      {1, 1, 250, 250, {{"0 D", 0}, {"1 Q", 0}, {"0 S", 250}, {"1 S", 250}}},
+      {0, 0, 0, 40, {{"1 D", 0}, {"1 S", 40}}},
+      {0, 0, 40, 0, {{"0 Q", 0}, {"0 S", 40}}},
+      {1, 1, 0, 0, {}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(testing::Message() << c.alphaMs << " " << c.deltaMs);
+    test::ScriptedController driver;
+    EXPECT_TRUE(PulseGuide(*driver.state, c.alphaSense, c.deltaSense, c.alphaMs, c.deltaMs));
+    std::vector<std::string> orders;
+    std::vector<int64_t> slept;
+    for (const auto& s : driver.Sends()) slept.push_back(s.sleptMs);
+    orders = driver.Orders();
+    ASSERT_EQ(orders.size(), c.expected.size());
+    for (size_t i = 0; i < orders.size(); ++i) {
+      EXPECT_EQ(orders[i], c.expected[i].order) << i;
+      EXPECT_EQ(slept[i], c.expected[i].sleptMs) << i;
+    }
+    EXPECT_FALSE(IsPulseGuiding(*driver.state));
+  }
+}
+
+}  // namespace
+}  // namespace zelt::motion

@@ -1,0 +1,96 @@
+// Many short asynchronous pulses whose ends race the host's moves and stops on a scripted
+// controller. Run under ThreadSanitizer by the test script's tsan tier.
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <chrono>
+#include <span>
+#include <thread>
+
+#include "host/driver_state.h"
+#include "link/orders.h"
+#include "motion/manual_moves.h"
+#include "motion/pulse_guiding.h"
+#include "support/scripted_controller.h"
+#include "support/thread_signal.h"
+
+namespace zelt::motion {
+namespace {
+
+using Kind = test::ScriptedSerialPorts::Event::Kind;
+
+TEST(PulseStress, PulseEndsRacingHostMovesAndStops) {
+  test::ScriptedController driver;
+  DriverState& state = *driver.state;
+  driver.state->log.SetEnabled(false);  // the port's exchanges are what races here
+  CreatePulseTimers(state);
+
+  // Ends every running pulse as soon as it can, as the timers' own deadlines would.
+  std::atomic<bool> done{false};
+  std::thread deadlines([&] {
+    while (!done.load()) {
+      for (const auto& ticker : driver.hiResBackend.Tickers())
+        if (!ticker->Stopped()) ticker->Fire();
+      std::this_thread::yield();
+    }
+  });
+
+  constexpr int kRounds = 1000;
+  for (int i = 0; i < kRounds; ++i) {
+    switch (i % 5) {
+      case 0:
+      case 3:
+        EXPECT_TRUE(PulseGuideAscom(state, i & 1, i & 2, 1 + i % 7, (i % 3) * 5));
+        break;
+      case 1:
+        EXPECT_TRUE(MoveEngine(state, static_cast<uint8_t>(i % 5), static_cast<uint8_t>(i % 4)));
+        break;
+      case 2:
+        EXPECT_TRUE(StopTelescopeEngine(state, i & 1, i & 2));
+        break;
+      case 4:
+        IsPulseGuiding(state);
+        break;
+    }
+  }
+
+  const auto deadline = std::chrono::steady_clock::now() + test::kGenerousWait;
+  while (IsPulseGuiding(state) && std::chrono::steady_clock::now() < deadline)
+    std::this_thread::yield();
+  EXPECT_FALSE(IsPulseGuiding(state));
+  done = true;
+  deadlines.join();
+  FreePulseTimers(state);
+  EXPECT_EQ(state.StopPending, 0);
+
+  // Each exchange stays whole: an order is read back before the next one is written, and every
+  // order written is a status question, a stop or a frame with a good checksum.
+  bool awaitingRead = false;
+  int writes = 0;
+  int workerStops = 0;  // stops the pulse timers sent from their own threads
+  const std::thread::id host = std::this_thread::get_id();
+  for (const auto& event : driver.ports.Events()) {
+    if (event.kind == Kind::Write) {
+      ASSERT_FALSE(awaitingRead) << "two orders written without a read between them";
+      awaitingRead = true;
+      ++writes;
+      const auto& bytes = event.bytes;
+      if (bytes.size() == 2) {
+        EXPECT_TRUE(bytes[1] == link::StatusQuery || bytes[1] == link::StopOrder);
+      } else {
+        ASSERT_EQ(bytes.size(), link::kFrameSize);
+        workerStops += event.thread != host && bytes[1] == link::NominalRate;
+        EXPECT_TRUE(link::DecodeFrame(
+                        std::span<const uint8_t, link::kFrameSize>(bytes.data(), link::kFrameSize))
+                        .checksumOk);
+      }
+    } else if (event.kind == Kind::Read) {
+      awaitingRead = false;
+    }
+  }
+  EXPECT_GT(writes, kRounds);
+  EXPECT_GT(workerStops, 0);
+}
+
+}  // namespace
+}  // namespace zelt::motion
