@@ -1,0 +1,125 @@
+// The port exchange against the simulator program on a pty: retries, silence, the buffer checks
+// and the serialisation of two threads, as the controller's line really behaves.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <array>
+#include <cstdint>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "common/error.h"
+#include "host/driver_state.h"
+#include "link/commands.h"
+#include "link/orders.h"
+#include "support/sim_driver.h"
+
+namespace zelt::link {
+namespace {
+
+using test::SimDriver;
+
+struct Exchange {
+  uint32_t written = 0;
+  uint32_t countRead = 0;
+  std::array<uint8_t, 16> received{};
+};
+
+Exchange StatusExchange(SimDriver& sim, int axis) {
+  const std::array<uint8_t, 2> sent = {AddressByte(axis), StatusQuery};
+  Exchange result;
+  sim.state().portExchange.FlushWriteRead(sim.state().PortHandle, sent, 2, result.written,
+                                          result.received, 1, result.countRead);
+  return result;
+}
+
+std::vector<std::string> ExchangeLines(const SimDriver& sim) {
+  std::vector<std::string> lines;
+  for (const std::string& line : sim.LogTexts())
+    if (line.rfind("(FlushWriteRead)", 0) == 0) lines.push_back(line);
+  return lines;
+}
+
+TEST(ExchangeWithSimulator, AnswerOnTheThirdAttemptIsRetriedAndLogged) {
+  SimDriver sim({.simArguments = {"--answer-on-attempt", "3"}, .readTimeoutMs = 200});
+  const Exchange result = StatusExchange(sim, kAlphaAxis);
+  EXPECT_EQ(result.countRead, 1u);
+  EXPECT_EQ(result.received[0], 1);  // idle
+  EXPECT_EQ(ExchangeLines(sim),
+            (std::vector<std::string>{"(FlushWriteRead) Gloups", "(FlushWriteRead) ReGloups",
+                                      "(FlushWriteRead) ReadWriteCOM sent[ 0xE0 0xFF] rcv[ 0x01] "
+                                      "-> Byte written=2/2  Byte read=1/1"}));
+  const SimDriver::Orders orders = sim.AllOrders();
+  ASSERT_EQ(orders.size(), 3u);
+  EXPECT_FALSE(orders[0].answered);
+  EXPECT_FALSE(orders[1].answered);
+  EXPECT_TRUE(orders[2].answered);
+}
+
+TEST(ExchangeWithSimulator, SilentAxisGivesNoBytesAndNoError) {
+  SimDriver sim({.simArguments = {"--silent-axis", "1"}, .readTimeoutMs = 100});
+  Exchange result;
+  ASSERT_NO_THROW(result = StatusExchange(sim, kDeltaAxis));
+  EXPECT_EQ(result.countRead, 0u);
+  const auto lines = ExchangeLines(sim);
+  ASSERT_EQ(lines.size(), 3u);
+  EXPECT_EQ(lines[2],
+            "(FlushWriteRead) ReadWriteCOM sent[ 0xE1 0xFF] rcv[NO BYTE READ-ERROR] -> "
+            "Byte written=2/2  Byte read=1/0");
+  EXPECT_EQ(sim.AllOrders().size(), 3u);  // three attempts reached the controller
+  EXPECT_EQ(DeviceReady(sim.state().portExchange, sim.state().PortHandle, kDeltaAxis), -1);
+  EXPECT_EQ(sim.AllOrders().size(), 12u);  // three exchanges of three attempts more
+}
+
+TEST(ExchangeWithSimulator, OverflowIsRaisedBeforeAnyByteIsWritten) {
+  SimDriver sim;
+  const std::array<uint8_t, 2> sent = {AddressByte(kAlphaAxis), StatusQuery};
+  std::array<uint8_t, 16> received{};
+  uint32_t written = 0, countRead = 0;
+  try {
+    sim.state().portExchange.FlushWriteRead(sim.state().PortHandle, sent, 2, written, received, 17,
+                                            countRead);
+    FAIL() << "no overflow error";
+  } catch (const DriverError& e) {
+    EXPECT_STREQ(e.what(), "FlushWriteRead -> Receive Buffer overflow  (17>16) !");
+  }
+  EXPECT_TRUE(sim.AllOrders().empty());
+  EXPECT_EQ(ExchangeLines(sim),
+            (std::vector<std::string>{"(FlushWriteRead) Exception dans FlushWriteRead : "
+                                      "FlushWriteRead -> Receive Buffer overflow  (17>16) !"}));
+  // The lock was released: the next exchange goes through.
+  EXPECT_EQ(StatusExchange(sim, kAlphaAxis).countRead, 1u);
+}
+
+TEST(ExchangeWithSimulator, NoLogLineWhenLoggingIsOff) {
+  SimDriver sim({.logEnabled = false});
+  EXPECT_EQ(StatusExchange(sim, kAlphaAxis).countRead, 1u);
+  EXPECT_TRUE(sim.LogTexts().empty());
+}
+
+// Two threads reading the step counters byte by byte: every reply belongs to its own order, so
+// both see a plausible counter (the simulator's Delta axis stands still at 0).
+TEST(ExchangeWithSimulator, ConcurrentExchangesNeverInterleave) {
+  SimDriver sim({.logEnabled = false});
+  DriverState& state = sim.state();
+  std::vector<std::string> failures;
+  std::mutex failuresLock;
+  auto reader = [&] {
+    for (int i = 0; i < 40; ++i) {
+      int32_t alpha = 0, delta = 0;
+      const int result = ReadAlphaDeltaEncoder(state.portExchange, state.PortHandle, alpha, delta);
+      if (result != 0 || delta != 0) {
+        std::lock_guard<std::mutex> g(failuresLock);
+        failures.push_back("result " + std::to_string(result) + " delta " + std::to_string(delta));
+      }
+    }
+  };
+  std::thread first(reader), second(reader);
+  first.join();
+  second.join();
+  EXPECT_TRUE(failures.empty()) << failures.front();
+}
+
+}  // namespace
+}  // namespace zelt::link
