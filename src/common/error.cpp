@@ -2,9 +2,13 @@
 
 namespace zelt {
 
-void Raise(const std::string& message) { throw DriverError(message); }
+void Raise(const std::string& message) {
+  throw DriverError(message);
+}
 
-void RaiseRangeError() { throw DriverError(kRangeErrorText); }
+void RaiseRangeError() {
+  throw DriverError(kRangeErrorText);
+}
 
 std::string MessageOf(const std::exception_ptr& error) {
   try {

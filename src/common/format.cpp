@@ -128,8 +128,8 @@ std::string FormatList(std::string_view pattern, std::initializer_list<FormatArg
       case 'u': {
         if (arg.kind() != Kind::Signed && arg.kind() != Kind::Unsigned) RaiseFormatError(pattern);
         const bool negative = arg.kind() == Kind::Signed && arg.AsSigned() < 0;
-        const uint64_t magnitude = negative ? 0 - static_cast<uint64_t>(arg.AsSigned())
-                                            : arg.AsUnsigned();
+        const uint64_t magnitude =
+            negative ? 0 - static_cast<uint64_t>(arg.AsSigned()) : arg.AsUnsigned();
         Pad(out, (negative ? "-" : "") + Digits(magnitude, 10, false, spec.precision), spec, true);
         break;
       }

@@ -6,9 +6,13 @@
 
 namespace zelt {
 
-double Frac(double x) { return x - std::trunc(x); }
+double Frac(double x) {
+  return x - std::trunc(x);
+}
 
-double Int(double x) { return std::trunc(x); }
+double Int(double x) {
+  return std::trunc(x);
+}
 
 int64_t Round(double x) {
   // 2^63 is exactly representable; anything at or beyond it (or NaN) does not fit.

@@ -9,7 +9,9 @@ namespace {
 constexpr uint8_t kFlagBits[5] = {0x10, 0x08, 0x04, 0x02, 0x01};
 }
 
-uint8_t AddressByte(int axis) { return static_cast<uint8_t>(kAddressBase + axis); }
+uint8_t AddressByte(int axis) {
+  return static_cast<uint8_t>(kAddressBase + axis);
+}
 
 uint8_t Checksum(std::span<const uint8_t> bytes) {
   unsigned sum = 0;
@@ -45,8 +47,8 @@ DecodedFrame DecodeFrame(std::span<const uint8_t, kFrameSize> frame) {
 }
 
 std::array<uint8_t, 4> EncodeStepCount(int32_t steps) {
-  const uint32_t magnitude =
-      steps < 0 ? static_cast<uint32_t>(-static_cast<int64_t>(steps)) : static_cast<uint32_t>(steps);
+  const uint32_t magnitude = steps < 0 ? static_cast<uint32_t>(-static_cast<int64_t>(steps))
+                                       : static_cast<uint32_t>(steps);
   auto bytes = BigEndian32(magnitude & 0x7FFFFFFF);
   if (steps < 0) bytes[0] |= 0x80;
   return bytes;

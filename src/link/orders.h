@@ -12,7 +12,7 @@ namespace zelt::link {
 
 inline constexpr uint8_t kAddressBase = 0xE0;  // address byte = 0xE0 + axis
 inline constexpr uint8_t kAcknowledge = 6;
-inline constexpr uint8_t kRefused = 21;        // NAK: bad checksum or unknown order
+inline constexpr uint8_t kRefused = 21;  // NAK: bad checksum or unknown order
 inline constexpr size_t kFrameSize = 9;
 inline constexpr double kTimerClock = 80000000.0;  // rate timer value T = 80000000 / rate
 

@@ -143,9 +143,9 @@ void CheckSettingsStore() {
   Verdict(Raises("Invalid data type for 'Check_Backlash'",
                  [&] { again->ReadInteger("Check_Backlash"); }),
           "reading a float as an integer is refused");
-  Verdict(Raises("Failed to get data for 'Check_Absent'",
-                 [&] { again->ReadInteger("Check_Absent"); }),
-          "reading an absent value is refused");
+  Verdict(
+      Raises("Failed to get data for 'Check_Absent'", [&] { again->ReadInteger("Check_Absent"); }),
+      "reading an absent value is refused");
 }
 
 void CheckWholeFile(const std::string& scratch) {

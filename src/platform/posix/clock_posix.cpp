@@ -62,9 +62,7 @@ class PosixClock final : public Clock {
     }
   }
 
-  uint32_t CurrentThreadId() const override {
-    return static_cast<uint32_t>(syscall(SYS_gettid));
-  }
+  uint32_t CurrentThreadId() const override { return static_cast<uint32_t>(syscall(SYS_gettid)); }
 };
 
 }  // namespace
