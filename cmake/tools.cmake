@@ -18,3 +18,10 @@ if(NOT WIN32)
   target_link_libraries(zelt32-pe-check PRIVATE zelt32_core)
   set_target_properties(zelt32-pe-check PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR})
 endif()
+
+# zelt32-demo: the driver's operations against a controller, run by scripts/demo on the simulator.
+if(NOT WIN32)
+  add_executable(zelt32-demo tools/demo/main.cpp)
+  target_link_libraries(zelt32-demo PRIVATE zelt32_core)
+  set_target_properties(zelt32-demo PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR})
+endif()
