@@ -7,7 +7,7 @@
 
 namespace zelt::sim {
 
-// Raises DriverError ("Cannot write <path>: <reason>") on failure; the target is then untouched.
+// Raises DriverError ("Cannot write <path>") on failure; the target is then untouched.
 void ReplaceFile(const std::string& path, const std::string& text);
 
 }  // namespace zelt::sim
