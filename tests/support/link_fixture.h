@@ -11,16 +11,11 @@
 #include "link/port_exchange.h"
 #include "platform/main_thread.h"
 #include "support/fake_clock.h"
+#include "support/fake_main_thread.h"
 #include "support/scripted_serial_port.h"
 #include "support/temp_folder.h"
 
 namespace zelt::test {
-
-class QuietMainThread : public platform::MainThread {
- public:
-  bool IsMainThread() const override { return false; }
-  void PumpMessages() override {}
-};
 
 struct LinkParts {
   LinkParts();
@@ -30,7 +25,7 @@ struct LinkParts {
 
   TempFolder folder;
   FakeClock clock;
-  QuietMainThread mainThread;
+  FakeMainThread mainThread{false};
   Log log;
   std::recursive_mutex portLock;
   link::LinkSettings settings;

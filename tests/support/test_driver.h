@@ -15,18 +15,12 @@
 #include "platform/timer_dispatcher.h"
 #include "platform/ui.h"
 #include "support/fake_clock.h"
+#include "support/fake_main_thread.h"
 #include "support/manual_hires_backend.h"
 #include "support/scripted_serial_port.h"
 #include "support/temp_folder.h"
 
 namespace zelt::test {
-
-class FakeMainThread : public platform::MainThread {
- public:
-  bool IsMainThread() const override { return true; }
-  void PumpMessages() override { ++pumps; }
-  int pumps = 0;
-};
 
 class RecordingUi : public platform::Ui {
  public:

@@ -8,17 +8,11 @@
 #include "diag/log.h"
 #include "platform/main_thread.h"
 #include "support/fake_clock.h"
+#include "support/fake_main_thread.h"
 #include "support/temp_folder.h"
 
 namespace zelt {
 namespace {
-
-class NoMainThread : public platform::MainThread {
- public:
-  bool IsMainThread() const override { return true; }
-  void PumpMessages() override { ++pumps; }
-  int pumps = 0;
-};
 
 std::vector<std::string> Lines(const std::string& path) {
   std::ifstream in(path, std::ios::binary);
@@ -38,7 +32,7 @@ class LogTest : public ::testing::Test {
   LogTest() { clock.SetThreadId(0x1A2); }
   test::TempFolder folder;
   test::FakeClock clock;
-  NoMainThread mainThread;
+  test::FakeMainThread mainThread;
 };
 
 TEST_F(LogTest, LoadMeasuresCounterAndNamesFile) {

@@ -14,18 +14,13 @@
 #include "config/settings_file.h"
 #include "platform/main_thread.h"
 #include "support/fake_clock.h"
+#include "support/fake_main_thread.h"
 #include "support/temp_folder.h"
 
 namespace zelt {
 namespace {
 
 using config::StoredValue;
-
-class OnMainThread : public platform::MainThread {
- public:
-  bool IsMainThread() const override { return true; }
-  void PumpMessages() override {}
-};
 
 class StartupSettingsTest : public ::testing::Test {
  public:
@@ -69,7 +64,7 @@ class StartupSettingsTest : public ::testing::Test {
 
   test::TempFolder folder;
   test::FakeClock clock;
-  OnMainThread mainThread;
+  test::FakeMainThread mainThread;
   Log log;
   config::IniFile file;
   config::MemorySettings memory;
