@@ -4,7 +4,6 @@
 
 #include "common/format.h"
 #include "link/orders.h"
-#include "sim/order_names.h"
 
 namespace zelt::sim {
 namespace {
@@ -78,7 +77,7 @@ bool ProtocolEngine::HeldBack(const Exchange& exchange) {
 void ProtocolEngine::Execute(Exchange& exchange, int64_t nowUs) {
   const std::vector<uint8_t>& bytes = exchange.bytes;
   if (bytes.size() == 2) {
-    exchange.name = OrderName(bytes[1]);
+    exchange.name = link::OrderName(bytes[1]);
     if (exchange.name.empty()) exchange.name = "UnknownOrder";
     if (bytes[1] >= link::CounterByteQuery && bytes[1] <= link::CounterByteQuery + 3)
       exchange.arguments = {static_cast<uint8_t>(bytes[1] - link::CounterByteQuery)};
@@ -87,7 +86,7 @@ void ProtocolEngine::Execute(Exchange& exchange, int64_t nowUs) {
   }
   const link::DecodedFrame frame =
       link::DecodeFrame(std::span<const uint8_t, link::kFrameSize>(bytes.data(), link::kFrameSize));
-  exchange.name = OrderName(frame.order);
+  exchange.name = link::OrderName(frame.order);
   if (!frame.checksumOk || exchange.name.empty()) {
     exchange.name = frame.checksumOk ? "UnknownOrder" : "BadChecksum";
     exchange.arguments = bytes;
@@ -95,7 +94,7 @@ void ProtocolEngine::Execute(Exchange& exchange, int64_t nowUs) {
     return;
   }
   exchange.arguments.assign(frame.arguments.begin(),
-                            frame.arguments.begin() + ArgumentCount(frame.order));
+                            frame.arguments.begin() + link::ArgumentCount(frame.order));
   if (exchange.answered)
     exchange.reply = model_.FramedOrder(exchange.axis, frame.order, frame.arguments, nowUs);
 }

@@ -11,7 +11,6 @@
 namespace zelt::link {
 
 struct FramedOrder {
-  const char* name = "";           // the catalogue name, "MoveSteps"
   std::array<uint8_t, 6> bytes{};  // order byte and up to five arguments
   uint8_t size = 1;                // bytes used, 1..6
   uint8_t replyLen = 0;            // data bytes after the acknowledge

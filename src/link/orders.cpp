@@ -1,6 +1,7 @@
 #include "link/orders.h"
 
 #include <cstdlib>
+#include <string_view>
 
 #include "common/numbers.h"
 
@@ -70,6 +71,72 @@ Arguments EncodeRate(double rate) {
 std::array<uint8_t, 4> BigEndian32(uint32_t value) {
   return {static_cast<uint8_t>(value >> 24), static_cast<uint8_t>(value >> 16),
           static_cast<uint8_t>(value >> 8), static_cast<uint8_t>(value)};
+}
+
+std::string_view OrderName(uint8_t order) {
+  if (order >= CounterByteQuery && order <= CounterByteQuery + 3) return "CounterByteQuery";
+  switch (order) {
+    case StatusQuery:
+      return "StatusQuery";
+    case StopOrder:
+      return "StopOrder";
+    case VersionQuery:
+      return "VersionQuery";
+    case ParameterBlockQuery:
+      return "ParameterBlockQuery";
+    case TrackingStateQuery:
+      return "TrackingStateQuery";
+    case MemoryByteQuery:
+      return "MemoryByteQuery";
+    case MemoryByteWrite:
+      return "MemoryByteWrite";
+    case MemoryLongWrite:
+      return "MemoryLongWrite";
+    case MoveSteps:
+      return "MoveSteps";
+    case SetRate:
+      return "SetRate";
+    case NominalRate:
+      return "NominalRate";
+    case StartTracking:
+      return "StartTracking";
+    case StopTracking:
+      return "StopTracking";
+    case PecErase:
+      return "PecErase";
+    case PecRecord:
+      return "PecRecord";
+    case ManualMoveX:
+      return "ManualMoveX";
+    case ManualMoveW:
+      return "ManualMoveW";
+    case ManualMoveG:
+      return "ManualMoveG";
+    case ManualMoveF:
+      return "ManualMoveF";
+    case ManualMoveD:
+      return "ManualMoveD";
+    case ManualMoveQ:
+      return "ManualMoveQ";
+    default:
+      return {};
+  }
+}
+
+int ArgumentCount(uint8_t order) {
+  switch (order) {
+    case MemoryByteQuery:
+      return 1;
+    case MemoryByteWrite:
+      return 3;
+    case MoveSteps:
+      return 4;
+    case MemoryLongWrite:
+    case SetRate:
+      return 5;
+    default:
+      return 0;
+  }
 }
 
 }  // namespace zelt::link

@@ -7,6 +7,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <span>
+#include <string_view>
 
 namespace zelt::link {
 
@@ -50,6 +51,14 @@ using Frame = std::array<uint8_t, kFrameSize>;
 using Arguments = std::array<uint8_t, 5>;
 
 uint8_t AddressByte(int axis);
+
+// The catalogue name of an order byte: "StatusQuery", "MoveSteps", ...; CounterByteQuery for
+// 0xF1..0xF4; empty for an order byte the controller does not know.
+std::string_view OrderName(uint8_t order);
+
+// How many of the five framed arguments the order uses (0 for raw orders and orders without
+// arguments).
+int ArgumentCount(uint8_t order);
 
 // Sum of the bytes modulo 128.
 uint8_t Checksum(std::span<const uint8_t> bytes);

@@ -45,8 +45,8 @@ TEST_F(CommandsTest, FramesOnTheWireAreByteExact) {
   for (const Case& c : cases) {
     parts.port.Answer({kAcknowledge});
     std::string reply;
-    EXPECT_TRUE(SendCommand(parts.link, handle, c.order, c.axis, reply)) << c.order.name;
-    EXPECT_EQ(parts.port.Writes().back(), c.frame) << c.order.name;
+    EXPECT_TRUE(SendCommand(parts.link, handle, c.order, c.axis, reply)) << OrderName(c.order.bytes[0]);
+    EXPECT_EQ(parts.port.Writes().back(), c.frame) << OrderName(c.order.bytes[0]);
     EXPECT_EQ(reply, "6");
   }
 }
@@ -74,7 +74,7 @@ TEST_F(CommandsTest, ArgumentEncodingsOfTheCatalogue) {
       {framed::ManualMoveQ(), "ManualMoveQ", {'Q'}, 0},
   };
   for (const Case& c : cases) {
-    EXPECT_EQ(c.order.name, c.name);
+    EXPECT_EQ(OrderName(c.order.bytes[0]), c.name);
     const auto payload = c.order.Payload();
     EXPECT_EQ(Bytes(payload.begin(), payload.end()), c.payload) << c.name;
     EXPECT_EQ(c.order.replyLen, c.replyLen) << c.name;
