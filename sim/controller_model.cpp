@@ -22,8 +22,7 @@ int64_t WormPhase(int64_t position) {
 }
 
 uint32_t BigEndianValue(const link::Arguments& a, size_t first) {
-  return static_cast<uint32_t>(a[first]) << 24 | static_cast<uint32_t>(a[first + 1]) << 16 |
-         static_cast<uint32_t>(a[first + 2]) << 8 | a[first + 3];
+  return link::FromBigEndian32(std::span<const uint8_t, 4>(a.data() + first, 4));
 }
 
 std::optional<ManualMove> ManualMoveOf(uint8_t order) {

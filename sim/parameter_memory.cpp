@@ -17,9 +17,7 @@ double RateOfTimer(uint32_t timer) {
 }
 
 uint32_t ReadLong(const Memory& memory, int addr) {
-  return static_cast<uint32_t>(memory[addr]) | static_cast<uint32_t>(memory[addr + 1]) << 8 |
-         static_cast<uint32_t>(memory[addr + 2]) << 16 |
-         static_cast<uint32_t>(memory[addr + 3]) << 24;
+  return link::FromLittleEndian32(std::span<const uint8_t, 4>(memory.data() + addr, 4));
 }
 
 void WriteLong(Memory& memory, int addr, uint32_t value) {

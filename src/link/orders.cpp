@@ -56,8 +56,7 @@ std::array<uint8_t, 4> EncodeStepCount(int32_t steps) {
 }
 
 int32_t DecodeStepCount(std::span<const uint8_t, 4> a) {
-  const int64_t magnitude =
-      (static_cast<int64_t>(a[0] & 0x7F) << 24) | (a[1] << 16) | (a[2] << 8) | a[3];
+  const int64_t magnitude = FromBigEndian32(a) & 0x7FFFFFFF;
   return static_cast<int32_t>((a[0] & 0x80) ? -magnitude : magnitude);
 }
 
@@ -71,6 +70,15 @@ Arguments EncodeRate(double rate) {
 std::array<uint8_t, 4> BigEndian32(uint32_t value) {
   return {static_cast<uint8_t>(value >> 24), static_cast<uint8_t>(value >> 16),
           static_cast<uint8_t>(value >> 8), static_cast<uint8_t>(value)};
+}
+
+uint32_t FromBigEndian32(std::span<const uint8_t, 4> b) {
+  return static_cast<uint32_t>(b[0]) << 24 | static_cast<uint32_t>(b[1]) << 16 |
+         static_cast<uint32_t>(b[2]) << 8 | b[3];
+}
+
+uint32_t FromLittleEndian32(std::span<const uint8_t, 4> b) {
+  return FromBigEndian32(std::array<uint8_t, 4>{b[3], b[2], b[1], b[0]});
 }
 
 std::string_view OrderName(uint8_t order) {

@@ -86,7 +86,10 @@ int32_t DecodeStepCount(std::span<const uint8_t, 4> arguments);
 // when T > 0.
 Arguments EncodeRate(double rate);
 
-// A 32-bit value most significant byte first.
+// A 32-bit value most significant byte first (order arguments), and back.
 std::array<uint8_t, 4> BigEndian32(uint32_t value);
+uint32_t FromBigEndian32(std::span<const uint8_t, 4> bytes);
+// A 32-bit value stored least significant byte first (the parameter memory).
+uint32_t FromLittleEndian32(std::span<const uint8_t, 4> bytes);
 
 }  // namespace zelt::link

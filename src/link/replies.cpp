@@ -1,6 +1,7 @@
 #include "link/replies.h"
 
 #include "common/numbers.h"
+#include "link/orders.h"
 
 namespace zelt::link {
 namespace {
@@ -15,8 +16,7 @@ uint8_t At(std::string_view reply, size_t i) {
 
 uint32_t ParameterBlock::StoredLong(size_t address) const {
   const size_t a = static_cast<size_t>(CheckRange(static_cast<int64_t>(address), 0, kSize - 4));
-  return static_cast<uint32_t>(bytes[a]) | (static_cast<uint32_t>(bytes[a + 1]) << 8) |
-         (static_cast<uint32_t>(bytes[a + 2]) << 16) | (static_cast<uint32_t>(bytes[a + 3]) << 24);
+  return FromLittleEndian32(std::span<const uint8_t, 4>(bytes.data() + a, 4));
 }
 
 std::optional<ParameterBlock> ReadParameterBlock(bool acknowledged, std::string_view reply) {
