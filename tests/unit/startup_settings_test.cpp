@@ -15,6 +15,7 @@
 #include "platform/main_thread.h"
 #include "support/fake_clock.h"
 #include "support/fake_main_thread.h"
+#include "support/log_texts.h"
 #include "support/temp_folder.h"
 
 namespace zelt {
@@ -48,15 +49,10 @@ class StartupSettingsTest : public ::testing::Test {
 
   // The texts the start-up logged at its place, in order.
   std::vector<std::string> LoggedTexts() const {
-    std::ifstream in(log.FilePath(), std::ios::binary);
-    std::vector<std::string> texts;
-    std::string line;
     const std::string place = "(InitCodeurs) ";
-    while (std::getline(in, line)) {
-      if (!line.empty() && line.back() == '\r') line.pop_back();
-      const size_t at = line.find(place);
-      if (at != std::string::npos) texts.push_back(line.substr(at + place.size()));
-    }
+    std::vector<std::string> texts;
+    for (const std::string& text : test::LogTexts(log))
+      if (text.rfind(place, 0) == 0) texts.push_back(text.substr(place.size()));
     return texts;
   }
 
