@@ -1,14 +1,11 @@
 #include "sim/state_file.h"
 
-#include <fcntl.h>
-#include <unistd.h>
-#include <cerrno>
-#include <cstring>
 #include <map>
 #include <sstream>
 
 #include "common/error.h"
 #include "common/format.h"
+#include "platform/whole_file.h"
 #include "sim/atomic_file.h"
 
 namespace zelt::sim {
@@ -47,10 +44,6 @@ int32_t CounterOf(const std::string& key, const std::string& text) {
   if (!ParseInt64(text, value) || value < INT32_MIN || value > INT32_MAX)
     Raise(Format("%s is not a 32-bit integer: '%s'", key, text));
   return static_cast<int32_t>(value);
-}
-
-[[noreturn]] void RaiseSystem(const std::string& what, const std::string& path) {
-  Raise(Format("%s %s: %s", what, path, std::strerror(errno)));
 }
 
 }  // namespace
@@ -96,20 +89,14 @@ SavedState ParseStateText(const std::string& text) {
 }
 
 std::optional<SavedState> LoadState(const std::string& path) {
-  const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
-  if (fd < 0) {
-    if (errno == ENOENT) return std::nullopt;
-    RaiseSystem("Cannot read the state file", path);
-  }
   std::string text;
-  char buffer[4096];
-  ssize_t n;
-  while ((n = ::read(fd, buffer, sizeof buffer)) > 0) text.append(buffer, size_t(n));
-  const int readErrno = errno;
-  ::close(fd);
-  if (n < 0) {
-    errno = readErrno;
-    RaiseSystem("Cannot read the state file", path);
+  switch (platform::ReadWholeFile(path, text)) {
+    case platform::FileReadResult::Missing:
+      return std::nullopt;
+    case platform::FileReadResult::Failed:
+      Raise(Format("Cannot read the state file %s", path));
+    case platform::FileReadResult::Ok:
+      break;
   }
   try {
     return ParseStateText(text);
