@@ -28,7 +28,8 @@ FramedOrder MemoryByteQuery(uint8_t address);  // reply 1
 FramedOrder MemoryByteWrite(uint8_t address, uint8_t value, uint8_t next = 0);
 // The value travels most significant byte first.
 FramedOrder MemoryLongWrite(uint8_t address, uint32_t value);
-// A relative move of `steps` microsteps (|steps| below 2^31, never 0), sign and magnitude.
+// A relative move of `steps` microsteps (|steps| below 2^31, else the range error; never 0),
+// sign and magnitude.
 FramedOrder MoveSteps(int32_t steps);
 // A rate in microsteps per second (range error when its timer value does not fit 32 bits).
 FramedOrder SetRate(double rate);

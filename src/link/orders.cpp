@@ -1,8 +1,10 @@
 #include "link/orders.h"
 
+#include <cstdint>
 #include <cstdlib>
 #include <string_view>
 
+#include "common/error.h"
 #include "common/numbers.h"
 
 namespace zelt::link {
@@ -48,6 +50,8 @@ DecodedFrame DecodeFrame(std::span<const uint8_t, kFrameSize> frame) {
 }
 
 std::array<uint8_t, 4> EncodeStepCount(int32_t steps) {
+  // A 31-bit magnitude with a sign bit: -2^31 has no encoding.
+  if (steps == INT32_MIN) RaiseRangeError();
   const uint32_t magnitude = steps < 0 ? static_cast<uint32_t>(-static_cast<int64_t>(steps))
                                        : static_cast<uint32_t>(steps);
   auto bytes = BigEndian32(magnitude & 0x7FFFFFFF);

@@ -77,7 +77,7 @@ struct DecodedFrame {
 DecodedFrame DecodeFrame(std::span<const uint8_t, kFrameSize> frame);
 
 // MoveSteps arguments: bytes of |n| most significant first, bit 7 of the first set when n < 0.
-// |n| must be below 2^31.
+// |n| must be below 2^31: -2^31 raises the range error.
 std::array<uint8_t, 4> EncodeStepCount(int32_t steps);
 int32_t DecodeStepCount(std::span<const uint8_t, 4> arguments);
 

@@ -3,7 +3,6 @@
 #include <cstdint>
 #include <string_view>
 
-#include "common/error.h"
 #include "common/format.h"
 #include "common/numbers.h"
 #include "host/driver_state.h"
@@ -13,15 +12,9 @@
 namespace zelt::motion {
 namespace {
 
-// The controller's count is a 31-bit magnitude with a sign bit: -2^31 has no encoding.
-link::FramedOrder MoveStepsOrder(int32_t steps) {
-  if (steps == INT32_MIN) RaiseRangeError();
-  return link::framed::MoveSteps(steps);
-}
-
 void OffsetAxis(DriverState& state, int axis, int32_t steps, std::string_view place) {
   if (steps == 0) return;
-  const link::FramedOrder order = MoveStepsOrder(steps);
+  const link::FramedOrder order = link::framed::MoveSteps(steps);
   while (AxisBusy(state, axis)) state.log.WaitStep(place);
   SendOrder(state, order, axis);
 }
@@ -32,7 +25,7 @@ void TelescopeMoveAxe(DriverState& state, int axis, int32_t steps) {
   Log& log = state.log;
   log.LogLine("TelescopeMoveAxe", Format("TelescopeMoveAxe %d %d", axis, steps));
   if (steps != 0) {
-    const link::FramedOrder order = MoveStepsOrder(steps);
+    const link::FramedOrder order = link::framed::MoveSteps(steps);
     while (IsZELTSlewing(state, axis)) log.WaitStep("TelescopeMoveAxe");
     SendOrder(state, order, axis);
   }

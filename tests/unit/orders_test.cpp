@@ -45,6 +45,7 @@ TEST(Frame, StepCountsRoundTrip) {
     const auto a = EncodeStepCount(n);
     EXPECT_EQ(DecodeStepCount(a), n);
   }
+  EXPECT_THROW(EncodeStepCount(INT32_MIN), DriverError);  // no 31-bit magnitude for it
 }
 
 TEST(Frame, RateTimerValue) {
