@@ -5,7 +5,7 @@
 
 #include "common/error.h"
 #include "common/format.h"
-#include "config/same_name.h"
+#include "common/same_name.h"
 #include "platform/whole_file.h"
 
 namespace zelt::config {

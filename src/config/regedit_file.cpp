@@ -2,7 +2,7 @@
 
 #include "common/error.h"
 #include "common/format.h"
-#include "config/same_name.h"
+#include "common/same_name.h"
 
 namespace zelt::config {
 

@@ -3,7 +3,7 @@
 #include <bit>
 
 #include "common/error.h"
-#include "config/same_name.h"
+#include "common/same_name.h"
 #include "platform/settings_store.h"
 
 namespace zelt::config {

@@ -9,8 +9,8 @@
 
 #include "common/error.h"
 #include "common/format.h"
+#include "common/same_name.h"
 #include "config/memory_settings.h"
-#include "config/same_name.h"
 #include "config/settings_file.h"
 #include "platform/main_thread.h"
 #include "support/fake_clock.h"
@@ -329,7 +329,7 @@ TEST_F(StartupSettingsTest, ValuesWrittenUnderOtherCapitalsAreTheSame) {
   EXPECT_TRUE(westSide);
   for (const char* name : {"Angle_horaire_critique_Est", "Retournement_Autorise"}) {
     int count = 0;
-    for (const auto& v : memory.values().all()) count += config::SameName(v.name, name);
+    for (const auto& v : memory.values().all()) count += SameName(v.name, name);
     EXPECT_EQ(count, 1) << name;
   }
   EXPECT_EQ(memory.values().all()[0].name, "Angle_Horaire_Critique_Est");

@@ -8,22 +8,16 @@
 #include <cctype>
 #include <cstdlib>
 
+#include "common/same_name.h"
+
 namespace zelt::platform::posix {
 namespace {
 
 constexpr const char* kTcpPrefix = "tcp:";
 
-bool EqualsIgnoringCase(std::string_view a, std::string_view b) {
-  return a.size() == b.size() && std::equal(a.begin(), a.end(), b.begin(), [](char x, char y) {
-           return std::tolower(static_cast<unsigned char>(x)) ==
-                  std::tolower(static_cast<unsigned char>(y));
-         });
-}
-
 // "com<n>" with n 0..255 written without leading zeros; -1 otherwise.
 int NumberAfterCom(std::string_view name) {
-  if (name.size() < 4 || name.size() > 6 || !EqualsIgnoringCase(name.substr(0, 3), "com"))
-    return -1;
+  if (name.size() < 4 || name.size() > 6 || !SameName(name.substr(0, 3), "com")) return -1;
   const std::string_view digits = name.substr(3);
   if (digits.size() > 1 && digits[0] == '0') return -1;
   int n = 0;

@@ -1,6 +1,6 @@
-#include "config/same_name.h"
+#include "common/same_name.h"
 
-namespace zelt::config {
+namespace zelt {
 namespace {
 char Lower(char c) {
   return (c >= 'A' && c <= 'Z') ? static_cast<char>(c - 'A' + 'a') : c;
@@ -14,4 +14,4 @@ bool SameName(std::string_view a, std::string_view b) {
   return true;
 }
 
-}  // namespace zelt::config
+}  // namespace zelt
