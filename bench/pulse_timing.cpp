@@ -31,10 +31,9 @@ struct Length {
 bool Pulse(zelt::DriverState& state, uint16_t ms, int repetition) {
   const uint16_t sense = (repetition / 2) % 2;
   const bool alpha = repetition % 2 == 0;
-  if (!zelt::motion::PulseGuideAscom(state, sense, sense, alpha ? ms : 0, alpha ? 0 : ms))
-    return false;
+  if (!state.pulses.PulseGuideAscom(sense, sense, alpha ? ms : 0, alpha ? 0 : ms)) return false;
   const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(ms + 5000);
-  while (zelt::motion::IsPulseGuiding(state)) {
+  while (state.pulses.IsPulseGuiding()) {
     if (std::chrono::steady_clock::now() > deadline) return false;
     std::this_thread::sleep_for(std::chrono::milliseconds(1));
   }
@@ -84,7 +83,6 @@ int main(int argc, char** argv) {
     options.logEnabled = false;  // as in use: the log is off unless asked for
     SimDriver sim(options);
     zelt::DriverState& state = sim.state();
-    zelt::motion::CreatePulseTimers(state);
     std::vector<Length> lengths = {{20, 40}, {50, 40}, {200, 30}, {1000, 10}, {3000, 6}};
     if (argc > 1) {
       lengths.clear();

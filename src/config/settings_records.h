@@ -1,8 +1,8 @@
 // The in-memory settings of the driver, filled at connection start-up from the settings store
 // (config/startup_settings.h) and changed by the configuration entry and the rate orders.
 // Written and read on the host's user-interface thread unless a field says otherwise.
-// The mount type `Monture_Allemande` and the pier side `TelescopeZenithOuest` live in
-// DriverState itself.
+// The pier side `TelescopeZenithOuest` lives with the position (position/position_tracker.h)
+// and the PEC tables in use with the rates (motion/pec_state.h, PecLock).
 #pragma once
 
 #include <array>
@@ -62,7 +62,7 @@ struct ParkSettings {
 };
 
 // PEC harmonic tables, arc seconds (of sidereal motion for phase and period); slots 1..20 are
-// used (slot 0 stays 0), the store fills slots 1..4. Guarded by PecLock.
+// used (slot 0 stays 0), the store fills slots 1..4.
 struct PecTables {
   static constexpr int kSlots = 20;
   std::array<double, kSlots + 1> amplitude{};
@@ -75,7 +75,8 @@ struct SettingsRecords {
   MountGeometry geometry;
   BacklashSettings backlash;
   ParkSettings park;
-  PecTables pec;  // guarded by PecLock
+  PecTables pec;                   // as read; the tables in use live in motion::PecState
+  bool Monture_Allemande = false;  // German equatorial mount (else fork)
   bool PEC_Activated = false;
   bool King_Activated = false;
   double Longitude = 0;  // radians, positive west

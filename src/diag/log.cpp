@@ -8,7 +8,6 @@
 #include "common/numbers.h"
 #include "platform/clock.h"
 #include "platform/files.h"
-#include "platform/main_thread.h"
 
 namespace zelt {
 namespace {
@@ -42,9 +41,7 @@ void CivilFromDays(int64_t days, int& year, int& month, int& day) {
 
 }  // namespace
 
-Log::Log(platform::Clock& clock, platform::MainThread& mainThread,
-         const std::string& documentsFolder)
-    : clock_(clock), mainThread_(mainThread) {
+Log::Log(platform::Clock& clock, const std::string& documentsFolder) : clock_(clock) {
   const uint64_t seed = static_cast<uint64_t>(clock_.PerformanceCounter()) ^
                         static_cast<uint64_t>(clock_.Now() * 86400000.0);
   const std::string fileName = "ZELT32_DLL_" + RandomDigits(seed, 10) + ".log";
@@ -140,13 +137,6 @@ void Log::TraceEnd(std::string_view where) {
   if (!Enabled()) return;
   WriteLog(std::string(where) + " exit");
   WriteLog("¤");
-}
-
-void Log::WaitStep(std::string_view where) {
-  if (mainThread_.IsMainThread()) mainThread_.PumpMessages();
-  clock_.Sleep(20);
-  if (!Enabled()) return;
-  WriteLog("Waiting >>> [" + std::string(where) + "]");
 }
 
 void Log::LogException(std::string_view place) {

@@ -14,8 +14,7 @@
 
 namespace zelt::platform {
 class Clock;
-class MainThread;
-}  // namespace zelt::platform
+}
 
 namespace zelt {
 
@@ -24,7 +23,7 @@ class Log {
   // Set-up at load: prepares the file name (ten random digits), measures the counter scale over
   // 200 ms and creates "<documents>/ZELT32/ZELT32_logs/". The file itself is created by the
   // first line written. The constructing thread counts as the last writer.
-  Log(platform::Clock& clock, platform::MainThread& mainThread, const std::string& documentsFolder);
+  Log(platform::Clock& clock, const std::string& documentsFolder);
 
   Log(const Log&) = delete;
   Log& operator=(const Log&) = delete;
@@ -45,10 +44,6 @@ class Log {
   void TraceExit(std::string_view where);                       // "where exit  ->>>"
   void TraceBegin(std::string_view where);                      // "^", "where enter"
   void TraceEnd(std::string_view where);                        // "where exit", "¤"
-  // On the main thread, pumps the window messages first; then sleeps 20 ms; then logs
-  // "Waiting >>> [where]". The body of every polling loop.
-  void WaitStep(std::string_view where);
-
   // Logs the exception in flight as "Exception dans <place> : <message>" at place `place`.
   // Call from a catch block, then rethrow.
   void LogException(std::string_view place);
@@ -75,7 +70,6 @@ class Log {
 
  private:
   platform::Clock& clock_;
-  platform::MainThread& mainThread_;
   std::recursive_mutex lock_;
   std::atomic<bool> enabled_{false};
   std::string filePath_;

@@ -1,9 +1,23 @@
 #include "host/driver_state.h"
 
-#include "motion/pulse_timer.h"
-#include "timing/window_timer.h"
+#include "platform/clock.h"
+#include "platform/files.h"
+#include "platform/main_thread.h"
+#include "platform/ui.h"
 
 namespace zelt {
+
+PlatformSeams SystemSeams(const platform::SettingsStoreOpener& settingsStore) {
+  return PlatformSeams{platform::SystemClock(),
+                       platform::SystemMainThread(),
+                       platform::SystemUi(),
+                       platform::DocumentsFolder(),
+                       settingsStore,
+                       platform::SystemSerialPorts(),
+                       platform::SystemHiResBackend(),
+                       platform::SystemWindowTimers(),
+                       &platform::ReadVersionString};
+}
 
 DriverState::DriverState(const PlatformSeams& seams)
     : clock(seams.clock),
@@ -11,14 +25,22 @@ DriverState::DriverState(const PlatformSeams& seams)
       ui(seams.ui),
       documentsFolder(seams.documentsFolder),
       settingsStore(seams.settingsStore),
-      serialPorts(seams.serialPorts),
-      hiResBackend(seams.hiResBackend),
-      windowTimers(seams.windowTimers),
-      observer(seams.observer),
       readVersion(seams.readVersion),
-      log(seams.clock, seams.mainThread, seams.documentsFolder) {}
+      observer_(seams.observer),
+      log(seams.clock, seams.documentsFolder),
+      link(seams.serialPorts, seams.clock, log),
+      waiter(seams.mainThread, seams.clock, log),
+      backlashTimer(seams.windowTimers),
+      slew(seams.windowTimers),
+      park(seams.windowTimers),
+      axes(link, log, waiter, backlashTimer),
+      pulses(axes, log, seams.clock, seams.mainThread, seams.hiResBackend),
+      connection({log, settings, link, axes, pulses, backlashTimer, slew, park}) {
+  // A stop made on the host's thread first disables the timers that would start a move later.
+  axes.AddHostStopAction([this] { backlashTimer.Disable(); });
+  axes.AddHostStopAction([this] { slew.delayTimer().Disable(); });
+}
 
-// Here, where the timer classes are complete.
 DriverState::~DriverState() = default;
 
 }  // namespace zelt

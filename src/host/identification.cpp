@@ -37,12 +37,11 @@ const char16_t* GetDllVersion(DriverState& state) {
 }
 
 bool GermanMount(DriverState& state) {
-  return state.Monture_Allemande;
+  return state.settings.Monture_Allemande;
 }
 
 bool TelescopeOuest(DriverState& state) {
-  std::lock_guard<std::recursive_mutex> guard(state.SideLock);
-  return state.TelescopeZenithOuest;
+  return state.position.TubeWest();
 }
 
 }  // namespace zelt

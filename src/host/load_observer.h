@@ -6,10 +6,11 @@ namespace zelt {
 
 // The units of the driver state, in load order.
 enum class LoadUnit {
-  SettingsAndState,  // host texts, SideLock, MoveStateLock, PecLock, PositionLock
+  SettingsAndState,  // host texts, settings, PositionLock, SideLock, PecLock
   Log,               // log file name, counter scale, log folder
-  Port,              // PortLock
+  Port,              // the controller link and its PortLock
   Console,           // ConsoleLock, PecRequestLock
+  Motion,            // the wait, the timers' places, MoveStateLock, pulse guiding, connection
 };
 
 class LoadObserver {

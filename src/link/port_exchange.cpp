@@ -40,8 +40,8 @@ std::string HexBytes(std::span<const uint8_t> bytes) {
 }
 
 PortExchange::PortExchange(platform::SerialPorts& ports, platform::Clock& clock, Log& log,
-                           std::recursive_mutex& portLock, const LinkSettings& settings)
-    : ports_(ports), clock_(clock), log_(log), portLock_(portLock), settings_(settings) {}
+                           const config::LinkSettings& settings)
+    : ports_(ports), clock_(clock), log_(log), settings_(settings) {}
 
 void PortExchange::ListComPorts(std::vector<std::string>& list) {
   std::vector<std::string> names;
@@ -112,7 +112,7 @@ void PortExchange::FlushWriteRead(SerialHandle handle, std::span<const uint8_t> 
                                   std::span<uint8_t> received, uint8_t countToRead,
                                   uint32_t& countRead) {
   log_.TraceEnter(kExchangePlace);
-  std::lock_guard<std::recursive_mutex> lock(portLock_);
+  std::lock_guard<std::mutex> lock(portLock_);
   log_.Guard(kExchangePlace, [&] {
     if (countToRead > received.size())
       Raise(Format("FlushWriteRead -> Receive Buffer overflow  (%d>%d) !", countToRead,

@@ -15,7 +15,7 @@
 #include <string>
 #include <vector>
 
-#include "link/link_settings.h"
+#include "config/link_settings.h"
 #include "platform/serial_port.h"
 
 namespace zelt {
@@ -37,7 +37,7 @@ class PortExchange {
   // `settings` is read at each use (time-outs when opening, purge method at each purge); it
   // changes only while no exchange runs (connection start-up).
   PortExchange(platform::SerialPorts& ports, platform::Clock& clock, Log& log,
-               std::recursive_mutex& portLock, const LinkSettings& settings);
+               const config::LinkSettings& settings);
 
   Log& log() { return log_; }
   platform::Clock& clock() { return clock_; }
@@ -78,8 +78,8 @@ class PortExchange {
   platform::SerialPorts& ports_;
   platform::Clock& clock_;
   Log& log_;
-  std::recursive_mutex& portLock_;
-  const LinkSettings& settings_;
+  std::mutex portLock_;  // PortLock: one exchange at a time, retries included
+  const config::LinkSettings& settings_;
 };
 
 // The handle of a short sequence that opens its own port: closed with CloseCom when the scope

@@ -4,8 +4,6 @@
 
 #include "common/error.h"
 #include "common/numbers.h"
-#include "host/driver_state.h"
-#include "host/out_argument.h"
 
 namespace zelt::motion {
 namespace {
@@ -17,7 +15,7 @@ struct AxisRates {
   int32_t resolution;
 };
 
-void SiderealMultiple(const AxisRates& rates, uint8_t speed, int32_t& value) {
+int32_t SiderealMultiple(const AxisRates& rates, uint8_t speed, int32_t value) {
   const double* rate = nullptr;
   switch (speed) {
     case 0:
@@ -37,27 +35,23 @@ void SiderealMultiple(const AxisRates& rates, uint8_t speed, int32_t& value) {
   }
   if (rate != nullptr) value = RoundToInt32(*rate * kSiderealTurnSeconds / rates.resolution);
   // The host is never told a speed of 0.
-  if (value == 0) value = 1;
+  return value == 0 ? 1 : value;
 }
 
 }  // namespace
 
-bool GetSpeedAlpha(DriverState& state, uint8_t speed, int32_t* value) {
-  int32_t& out = host::OutArgument(value);
-  const SpeedRecord& s = state.settings.SpeedIntZELT;
-  SiderealMultiple({s.V_Point_R_AD, s.V_Point_L_AD, s.V_Corr_P_AD, s.Resol_AD}, speed, out);
-  return true;
+int32_t AlphaSpeedMultiple(const SpeedRecord& s, uint8_t speed, int32_t unchanged) {
+  return SiderealMultiple({s.V_Point_R_AD, s.V_Point_L_AD, s.V_Corr_P_AD, s.Resol_AD}, speed,
+                          unchanged);
 }
 
-bool GetSpeedDelta(DriverState& state, uint8_t speed, int32_t* value) {
+int32_t DeltaSpeedMultiple(const SpeedRecord& s, uint8_t speed, int32_t unchanged) {
   try {
-    int32_t& out = host::OutArgument(value);
-    const SpeedRecord& s = state.settings.SpeedIntZELT;
-    SiderealMultiple({s.V_Point_R_DEC, s.V_Point_L_DEC, s.V_Corr_P_DEC, s.Resol_DEC}, speed, out);
+    return SiderealMultiple({s.V_Point_R_DEC, s.V_Point_L_DEC, s.V_Corr_P_DEC, s.Resol_DEC}, speed,
+                            unchanged);
   } catch (...) {
     Raise("Erreur GetSpeedDelta -> " + MessageOf(std::current_exception()));
   }
-  return true;
 }
 
 }  // namespace zelt::motion

@@ -1,12 +1,10 @@
 // The host's speed questions: an axis speed for a speed index, as a whole multiple of the
-// sidereal rate. Host thread; reads the start-up's settings (SpeedIntZELT).
+// sidereal rate. Pure.
 #pragma once
 
 #include <cstdint>
 
-namespace zelt {
-class DriverState;
-}
+#include "config/settings_records.h"
 
 namespace zelt::motion {
 
@@ -15,11 +13,11 @@ namespace zelt::motion {
 inline constexpr double kSiderealTurnSeconds = 86164.101;
 
 // Speed index 0, 1, 2: Round(v x kSiderealTurnSeconds / resolution) for the fast pointing, slow
-// pointing and correction rate v; 3: 1; any other index leaves *value as given. A result of 0
+// pointing and correction rate v; 3: 1; any other index gives `unchanged`. A result of 0
 // becomes 1. Raises the range error when the multiple does not fit 32 bits (a resolution of 0
-// included). Export bodies: true.
-bool GetSpeedAlpha(DriverState& state, uint8_t speed, int32_t* value);
+// included).
+int32_t AlphaSpeedMultiple(const SpeedRecord& speeds, uint8_t speed, int32_t unchanged);
 // The same for Delta; an error is raised again as "Erreur GetSpeedDelta -> " + its message.
-bool GetSpeedDelta(DriverState& state, uint8_t speed, int32_t* value);
+int32_t DeltaSpeedMultiple(const SpeedRecord& speeds, uint8_t speed, int32_t unchanged);
 
 }  // namespace zelt::motion

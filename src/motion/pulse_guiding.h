@@ -9,35 +9,65 @@
 #pragma once
 
 #include <cstdint>
+#include <memory>
 
 namespace zelt {
-class DriverState;
+class Log;
 }
+namespace zelt::platform {
+class Clock;
+class HiResBackend;
+class MainThread;
+}  // namespace zelt::platform
 
 namespace zelt::motion {
+
+class AxisControl;
+class TTimerPulse;
 
 // Raised when an asynchronous pulse is asked for while the pulse timers do not exist.
 inline constexpr const char* kNoPulseTimerText = "Guidage ZELT32 impossible : pas de connexion !";
 
-// Creates the two pulse timers, disabled (Alpha: stops Alpha; Delta: stops Delta), when they do
-// not exist yet. Their stop is STOPTelescope, logged as "Exception dans TTimerPulse : ..." when
-// it fails. Host thread, after the window timers were created.
-void CreatePulseTimers(DriverState& state);
-// Frees them, waiting for a tick in progress. Host thread, before the window timers are freed;
-// never from a pulse timer's own tick.
-void FreePulseTimers(DriverState& state);
+class PulseGuiding {
+ public:
+  PulseGuiding(AxisControl& axes, Log& log, platform::Clock& clock,
+               platform::MainThread& mainThread, platform::HiResBackend& backend);
+  ~PulseGuiding();
+  PulseGuiding(const PulseGuiding&) = delete;
+  PulseGuiding& operator=(const PulseGuiding&) = delete;
 
-// Starts the pulses and returns: true, or false when something raised (logged; pulses already
-// started keep running). A pulse whose timer cannot start is stopped at once.
-bool PulseGuideAscom(DriverState& state, uint16_t alphaSense, uint16_t deltaSense, uint16_t alphaMs,
-                     uint16_t deltaMs);
+  // Creates the two pulse timers, disabled (Alpha: stops Alpha; Delta: stops Delta), when they
+  // do not exist yet. Their stop is STOPTelescope, logged as "Exception dans TTimerPulse : ..."
+  // when it fails. Host thread, after the window timers were created.
+  void CreateTimers();
+  // Frees them, waiting for a tick in progress. Host thread, before the window timers are
+  // freed; never from a pulse timer's own tick.
+  void FreeTimers();
 
-// Starts the pulses, sleeps through the shorter, stops it, sleeps the rest, stops the longer.
-// Returns true; errors are raised.
-bool PulseGuide(DriverState& state, uint16_t alphaSense, uint16_t deltaSense, uint16_t alphaMs,
-                uint16_t deltaMs);
+  // Starts the pulses and returns: true, or false when something raised (logged; pulses
+  // already started keep running). A pulse whose timer cannot start is stopped at once.
+  bool PulseGuideAscom(uint16_t alphaSense, uint16_t deltaSense, uint16_t alphaMs,
+                       uint16_t deltaMs);
+  // Starts the pulses, sleeps through the shorter, stops it, sleeps the rest, stops the longer.
+  // Errors are raised.
+  void PulseGuide(uint16_t alphaSense, uint16_t deltaSense, uint16_t alphaMs, uint16_t deltaMs);
+  // An asynchronous pulse is running on either axis.
+  bool IsPulseGuiding() const;
 
-// An asynchronous pulse is running on either axis.
-bool IsPulseGuiding(DriverState& state);
+  TTimerPulse* AlphaTimer() { return alphaTimer_.get(); }
+  TTimerPulse* DeltaTimer() { return deltaTimer_.get(); }
+
+ private:
+  std::unique_ptr<TTimerPulse> MakeTimer(bool alpha);
+  void StartPulse(TTimerPulse* timer, uint8_t direction, uint16_t durationMs);
+
+  AxisControl& axes_;
+  Log& log_;
+  platform::Clock& clock_;
+  platform::MainThread& mainThread_;
+  platform::HiResBackend& backend_;
+  std::unique_ptr<TTimerPulse> alphaTimer_;
+  std::unique_ptr<TTimerPulse> deltaTimer_;
+};
 
 }  // namespace zelt::motion

@@ -4,7 +4,7 @@
 
 #include <cstdint>
 
-namespace zelt {
+namespace zelt::position {
 
 struct PositionRecord {
   double Delta = 0.0;    // reported declination, radians, -pi/2..pi/2
@@ -13,4 +13,4 @@ struct PositionRecord {
   int32_t RawDelta = 0;  // Delta step counter at the last update, microsteps
 };
 
-}  // namespace zelt
+}  // namespace zelt::position

@@ -29,8 +29,8 @@ struct Exchange {
 Exchange StatusExchange(SimDriver& sim, int axis) {
   const std::array<uint8_t, 2> sent = {AddressByte(axis), StatusQuery};
   Exchange result;
-  sim.state().portExchange.FlushWriteRead(sim.state().PortHandle, sent, 2, result.written,
-                                          result.received, 1, result.countRead);
+  sim.state().link.exchange().FlushWriteRead(sim.state().link.Handle(), sent, 2, result.written,
+                                             result.received, 1, result.countRead);
   return result;
 }
 
@@ -68,7 +68,7 @@ TEST(ExchangeWithSimulator, SilentAxisGivesNoBytesAndNoError) {
             "(FlushWriteRead) ReadWriteCOM sent[ 0xE1 0xFF] rcv[NO BYTE READ-ERROR] -> "
             "Byte written=2/2  Byte read=1/0");
   EXPECT_EQ(sim.AllOrders().size(), 3u);  // three attempts reached the controller
-  EXPECT_EQ(DeviceReady(sim.state().portExchange, sim.state().PortHandle, kDeltaAxis), -1);
+  EXPECT_EQ(DeviceReady(sim.state().link.exchange(), sim.state().link.Handle(), kDeltaAxis), -1);
   EXPECT_EQ(sim.AllOrders().size(), 12u);  // three exchanges of three attempts more
 }
 
@@ -78,8 +78,8 @@ TEST(ExchangeWithSimulator, OverflowIsRaisedBeforeAnyByteIsWritten) {
   std::array<uint8_t, 16> received{};
   uint32_t written = 0, countRead = 0;
   try {
-    sim.state().portExchange.FlushWriteRead(sim.state().PortHandle, sent, 2, written, received, 17,
-                                            countRead);
+    sim.state().link.exchange().FlushWriteRead(sim.state().link.Handle(), sent, 2, written,
+                                               received, 17, countRead);
     FAIL() << "no overflow error";
   } catch (const DriverError& e) {
     EXPECT_STREQ(e.what(), "FlushWriteRead -> Receive Buffer overflow  (17>16) !");
@@ -108,7 +108,8 @@ TEST(ExchangeWithSimulator, ConcurrentExchangesNeverInterleave) {
   auto reader = [&] {
     for (int i = 0; i < 40; ++i) {
       int32_t alpha = 0, delta = 0;
-      const int result = ReadAlphaDeltaEncoder(state.portExchange, state.PortHandle, alpha, delta);
+      const int result =
+          ReadAlphaDeltaEncoder(state.link.exchange(), state.link.Handle(), alpha, delta);
       if (result != 0 || delta != 0) {
         std::lock_guard<std::mutex> g(failuresLock);
         failures.push_back("result " + std::to_string(result) + " delta " + std::to_string(delta));

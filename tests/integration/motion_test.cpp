@@ -11,9 +11,7 @@
 #include "common/error.h"
 #include "common/numbers.h"
 #include "host/driver_state.h"
-#include "motion/axis_orders.h"
-#include "motion/manual_moves.h"
-#include "motion/relative_moves.h"
+#include "motion/axis_control.h"
 #include "support/sim_driver.h"
 
 namespace zelt::motion {
@@ -31,6 +29,20 @@ Strings Actions(const SimDriver& sim) {
                       (order.arguments.empty() ? "" : " " + order.arguments));
   }
   return actions;
+}
+
+// The body of MoveEngineDevice_DLL.
+void MoveEngine(DriverState& state, uint8_t direction, uint8_t speed) {
+  state.axes.MoveTelescope(
+      direction, speed,
+      ExchangeNorthSouth(state.settings.Monture_Allemande, state.position.TubeWest()));
+}
+
+// MoveOffsetDirectADEngineDevice_DLL's conversion of angles to steps.
+void MoveOffsetDirectAD(DriverState& state, double alpha, double delta) {
+  const SpeedRecord& v = state.settings.SpeedIntZELT;
+  state.axes.MoveOffsetSteps(RoundToInt32(v.Resol_AD * alpha / kTwoPi),
+                             RoundToInt32(v.Resol_DEC * delta / kTwoPi), "MoveOffsetDirectAD");
 }
 
 bool Contains(const Strings& lines, const std::string& text) {
@@ -64,12 +76,12 @@ TEST_P(ManualMoveTable, SendsTheOrderOfItsDirectionAndSpeed) {
   const TableCase& c = GetParam();
   SimDriver sim;
   DriverState& state = sim.state();
-  state.MoveSpeedState = {7, 7};
-  EXPECT_TRUE(MoveEngine(state, c.direction, c.speed));
+  state.axes.MoveSpeedState().Set({7, 7});
+  MoveEngine(state, c.direction, c.speed);
   EXPECT_EQ(Actions(sim), Strings{std::to_string(c.axis) + " " + c.order});
   EXPECT_TRUE(Sent(sim, c.bytes)) << c.bytes;
-  EXPECT_EQ(state.MoveSpeedState[c.axis], c.speed);
-  EXPECT_EQ(state.MoveSpeedState[1 - c.axis], 7);
+  EXPECT_EQ(state.axes.MoveSpeedState().Get()[c.axis], c.speed);
+  EXPECT_EQ(state.axes.MoveSpeedState().Get()[1 - c.axis], 7);
   const Strings log = sim.LogTexts();
   EXPECT_TRUE(Contains(log, "(MoveTelescope) Move_Telescope start"));
   EXPECT_TRUE(Contains(log, "(MoveTelescope) Move_Telescope end"));
@@ -110,8 +122,8 @@ TEST(Moves, GermanMountWithTubeWestExchangesOnlyTheDeltaButtons) {
   for (const Case& c : cases) {
     SCOPED_TRACE(testing::Message() << c.german << c.tubeWest << int(c.direction));
     SimDriver sim;
-    sim.state().Monture_Allemande = c.german;
-    sim.state().TelescopeZenithOuest = c.tubeWest;
+    sim.state().settings.Monture_Allemande = c.german;
+    sim.state().position.SetTubeWest(c.tubeWest);
     MoveEngine(sim.state(), c.direction, kSlowPointingSpeed);
     EXPECT_EQ(Actions(sim), Strings{c.expected});
   }
@@ -120,12 +132,12 @@ TEST(Moves, GermanMountWithTubeWestExchangesOnlyTheDeltaButtons) {
 TEST(Moves, UnknownDirectionOrSpeedSendsNothing) {
   SimDriver sim;
   DriverState& state = sim.state();
-  state.MoveSpeedState = {1, 2};
-  EXPECT_TRUE(MoveEngine(state, 4, 0));
-  EXPECT_TRUE(MoveEngine(state, 0, 3));
-  EXPECT_TRUE(MoveEngine(state, 255, 255));
+  state.axes.MoveSpeedState().Set({1, 2});
+  MoveEngine(state, 4, 0);
+  MoveEngine(state, 0, 3);
+  MoveEngine(state, 255, 255);
   EXPECT_TRUE(sim.AllOrders().empty());
-  EXPECT_EQ(state.MoveSpeedState, (std::array<uint8_t, 2>{1, 2}));
+  EXPECT_EQ(state.axes.MoveSpeedState().Get(), (std::array<uint8_t, 2>{1, 2}));
 }
 
 TEST(Stops, RecordedSpeedDecidesHowAnAxisStops) {
@@ -165,15 +177,15 @@ TEST(Stops, RecordedSpeedDecidesHowAnAxisStops) {
     SCOPED_TRACE(c.name);
     SimDriver sim;
     DriverState& state = sim.state();
-    state.MoveSpeedState = c.speeds;
+    state.axes.MoveSpeedState().Set(c.speeds);
     if (c.before) c.before(state);
-    EXPECT_TRUE(StopTelescopeEngine(state, c.stopAlpha, c.stopDelta));
+    state.axes.STOPTelescope(c.stopAlpha, c.stopDelta);
     EXPECT_EQ(Actions(sim), c.expected);
     // A stop by StopOrder returns once the axis is idle.
     if (c.stoppedAxis >= 0) {
-      EXPECT_FALSE(IsZELTSlewing(state, c.stoppedAxis));
+      EXPECT_FALSE(state.axes.IsZELTSlewing(c.stoppedAxis));
     }
-    EXPECT_EQ(state.StopPending, 0);
+    EXPECT_EQ(state.axes.StopPending(), 0);
     const Strings log = sim.LogTexts();
     EXPECT_TRUE(Contains(log, "(STOPTelescope) Stop_Telescope start"));
     EXPECT_TRUE(Contains(log, "(STOPTelescope) Stop_Telescope end"));
@@ -182,7 +194,7 @@ TEST(Stops, RecordedSpeedDecidesHowAnAxisStops) {
 
 TEST(Stops, StopAllEndsTrackingAndDeltaRate) {
   SimDriver sim;
-  EXPECT_TRUE(StopAllTelescopeEngine(sim.state()));
+  sim.state().axes.STOP_ALL_Telescope();
   EXPECT_EQ(Actions(sim), (Strings{"0 StopTracking", "1 SetRate 00 00 00 00 00"}));
   const Strings log = sim.LogTexts();
   EXPECT_TRUE(Contains(log, "(STOP_ALL_Telescope) Enter"));
@@ -195,14 +207,14 @@ TEST(Stops, SilentControllerRaisesAndReleasesTheStopCount) {
   options.readTimeoutMs = 100;
   SimDriver sim(options);
   DriverState& state = sim.state();
-  state.MoveSpeedState = {0, 0};
+  state.axes.MoveSpeedState().Set({0, 0});
   try {
-    STOPTelescope(state, false, true);
+    state.axes.STOPTelescope(false, true);
     ADD_FAILURE() << "no error";
   } catch (const DriverError& e) {
     EXPECT_STREQ(e.what(), kNoStatusText);
   }
-  EXPECT_EQ(state.StopPending, 0);
+  EXPECT_EQ(state.axes.StopPending(), 0);
   // Three status exchanges of three attempts each, then the error.
   int unanswered = 0;
   for (const SimDriver::Order& order : sim.AllOrders())
@@ -222,11 +234,11 @@ TEST(Stops, SilentControllerRaisesAndReleasesTheStopCount) {
 TEST(RelativeMoves, StepMovesOfOneAxisAndBoth) {
   SimDriver sim;
   DriverState& state = sim.state();
-  TelescopeMoveAxe(state, 1, -300);
+  state.axes.TelescopeMoveAxe(1, -300);
   EXPECT_TRUE(Sent(sim, " 0xE1 0x70 0x00 0x00 0x01 0x2C 0x00 0x10 0x0E"));
-  TelescopeMoveAxe(state, 0, 0);
+  state.axes.TelescopeMoveAxe(0, 0);
   // Delta goes first; each waits until its axis has finished the previous move.
-  EXPECT_EQ(TelescopeMove(state, 100, -2000), 1);
+  state.axes.TelescopeMove(100, -2000);
   EXPECT_EQ(Actions(sim), (Strings{"1 MoveSteps 80 00 01 2C", "1 MoveSteps 80 00 07 D0",
                                    "0 MoveSteps 00 00 00 64"}));
   const Strings log = sim.LogTexts();
@@ -248,9 +260,9 @@ TEST(RelativeMoves, OffsetsByAngleAndBySteps) {
   DriverState& state = sim.state();
   const double step = kTwoPi / SimDriver::kResolution;
   // 0.4 step rounds to nothing.
-  EXPECT_TRUE(MoveOffsetDirectAD(state, 1000.3 * step, -0.4 * step));
-  EXPECT_EQ(MoveOffsetDirectStep(state, 0, -5), 1);
-  EXPECT_TRUE(MoveOffsetDirectAD(state, -3 * step, 7 * step));
+  MoveOffsetDirectAD(state, 1000.3 * step, -0.4 * step);
+  state.axes.MoveOffsetSteps(0, -5, "MoveOffsetDirectStep");
+  MoveOffsetDirectAD(state, -3 * step, 7 * step);
   EXPECT_EQ(Actions(sim), (Strings{"0 MoveSteps 00 00 03 E8", "1 MoveSteps 80 00 00 05",
                                    "0 MoveSteps 80 00 00 03", "1 MoveSteps 00 00 00 07"}));
 }

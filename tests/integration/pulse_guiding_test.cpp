@@ -31,26 +31,26 @@ double Ms(int64_t us) {
 
 class PulseGuidingSim : public ::testing::Test {
  protected:
-  PulseGuidingSim() { CreatePulseTimers(state); }
+  PulseGuidingSim() { state.pulses.CreateTimers(); }
 
   SimDriver sim;
   DriverState& state = sim.state();
 };
 
 TEST_F(PulseGuidingSim, NoDurationSendsNothing) {
-  EXPECT_TRUE(PulseGuideAscom(state, 0, 0, 0, 0));
-  EXPECT_FALSE(IsPulseGuiding(state));
+  EXPECT_TRUE(state.pulses.PulseGuideAscom(0, 0, 0, 0));
+  EXPECT_FALSE(state.pulses.IsPulseGuiding());
   std::this_thread::sleep_for(std::chrono::milliseconds(50));
   EXPECT_TRUE(sim.AllOrders().empty());
 }
 
 TEST_F(PulseGuidingSim, AsynchronousPulseEndsAboutItsDurationLater) {
-  EXPECT_TRUE(PulseGuideAscom(state, 1, 0, 200, 0));
-  EXPECT_TRUE(IsPulseGuiding(state));
+  EXPECT_TRUE(state.pulses.PulseGuideAscom(1, 0, 200, 0));
+  EXPECT_TRUE(state.pulses.IsPulseGuiding());
   const auto deadline = Steady::now() + std::chrono::seconds(5);
-  while (IsPulseGuiding(state) && Steady::now() < deadline)
+  while (state.pulses.IsPulseGuiding() && Steady::now() < deadline)
     std::this_thread::sleep_for(std::chrono::milliseconds(1));
-  EXPECT_FALSE(IsPulseGuiding(state));
+  EXPECT_FALSE(state.pulses.IsPulseGuiding());
   // The pulse is over only once its stop went out.
   const SimDriver::Orders orders = sim.Actions();
   ASSERT_EQ(Names(orders), (Strings{"0 ManualMoveD", "0 NominalRate"}));
@@ -61,9 +61,9 @@ TEST_F(PulseGuidingSim, AsynchronousPulseEndsAboutItsDurationLater) {
 
 TEST_F(PulseGuidingSim, SynchronousPulseStopsTheShorterAxisFirst) {
   const auto start = Steady::now();
-  EXPECT_TRUE(PulseGuide(state, 0, 1, 100, 300));
+  state.pulses.PulseGuide(0, 1, 100, 300);
   const double callMs = std::chrono::duration<double, std::milli>(Steady::now() - start).count();
-  EXPECT_FALSE(IsPulseGuiding(state));
+  EXPECT_FALSE(state.pulses.IsPulseGuiding());
   const SimDriver::Orders orders = sim.Actions();
   ASSERT_EQ(Names(orders),
             (Strings{"0 ManualMoveQ", "1 ManualMoveQ", "0 NominalRate", "1 NominalRate"}));
@@ -78,12 +78,12 @@ TEST_F(PulseGuidingSim, SynchronousPulseStopsTheShorterAxisFirst) {
 }
 
 TEST_F(PulseGuidingSim, GermanMountTubeWestDoesNotExchangePulses) {
-  state.Monture_Allemande = true;
-  state.TelescopeZenithOuest = true;
-  EXPECT_TRUE(PulseGuideAscom(state, 0, 0, 0, 30));
+  state.settings.Monture_Allemande = true;
+  state.position.SetTubeWest(true);
+  EXPECT_TRUE(state.pulses.PulseGuideAscom(0, 0, 0, 30));
   ASSERT_TRUE(sim.WaitForActions([](const SimDriver::Orders& o) { return o.size() >= 2; }));
   EXPECT_EQ(Names(sim.Actions()), (Strings{"1 ManualMoveD", "1 NominalRate"}));
-  EXPECT_TRUE(PulseGuide(state, 0, 0, 0, 30));
+  state.pulses.PulseGuide(0, 0, 0, 30);
   EXPECT_EQ(Names(sim.Actions()),
             (Strings{"1 ManualMoveD", "1 NominalRate", "1 ManualMoveD", "1 NominalRate"}));
 }

@@ -4,8 +4,7 @@
 
 namespace zelt::test {
 
-LinkParts::LinkParts()
-    : log(clock, mainThread, folder.path()), link(port, clock, log, portLock, settings) {
+LinkParts::LinkParts() : log(clock, folder.path()), link(port, clock, log, settings) {
   log.SetEnabled(true);
 }
 

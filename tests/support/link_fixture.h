@@ -6,8 +6,8 @@
 #include <string>
 #include <vector>
 
+#include "config/link_settings.h"
 #include "diag/log.h"
-#include "link/link_settings.h"
 #include "link/port_exchange.h"
 #include "platform/main_thread.h"
 #include "support/fake_clock.h"
@@ -27,8 +27,7 @@ struct LinkParts {
   FakeClock clock;
   FakeMainThread mainThread{false};
   Log log;
-  std::recursive_mutex portLock;
-  link::LinkSettings settings;
+  config::LinkSettings settings;
   ScriptedSerialPorts port;
   link::PortExchange link;
 };

@@ -20,8 +20,7 @@ ScriptedController::ScriptedController() {
     return {link::kAcknowledge};
   });
   state->log.SetEnabled(true);
-  if (!state->portExchange.Open_Cod_Eng(1, state->PortHandle))
-    throw std::runtime_error("scripted port does not open");
+  if (!state->link.Open(1)) throw std::runtime_error("scripted port does not open");
   openedAtMs_ = clock.SleptMilliseconds();
 }
 

@@ -21,7 +21,7 @@ class ScriptedController : public TestDriver {
     int64_t sleptMs = 0;  // the fake clock's sleeps before it, since the port opened
   };
 
-  // Opens COM1 into state->PortHandle. Logging on.
+  // Opens COM1 as the connection's port (no timers). Logging on.
   ScriptedController();
 
   // The status byte StatusQuery answers with; when silent, nothing answers at all.

@@ -9,9 +9,12 @@
 #include <stdexcept>
 #include <thread>
 
-#include "motion/pulse_guiding.h"
 #include "platform/clock.h"
+#include "platform/hires_backend.h"
 #include "platform/main_thread.h"
+#include "platform/serial_port.h"
+#include "platform/version.h"
+#include "platform/window_timers.h"
 #include "support/log_texts.h"
 
 namespace zelt::test {
@@ -49,18 +52,22 @@ SimDriver::SimDriver(const Options& options) : orderLog_(folder_.path() + "/orde
 
   const std::string documents = folder_.path() + "/documents";
   std::filesystem::create_directory(documents);
-  PlatformSeams seams{platform::SystemClock(), platform::SystemMainThread(), ui_, documents,
-                      settings_};
+  const PlatformSeams seams{platform::SystemClock(),
+                            platform::SystemMainThread(),
+                            ui_,
+                            documents,
+                            settings_,
+                            platform::SystemSerialPorts(),
+                            platform::SystemHiResBackend(),
+                            platform::SystemWindowTimers(),
+                            &platform::ReadVersionString};
   state_ = std::make_unique<DriverState>(seams);
   DriverState& state = *state_;
   state.log.SetEnabled(options.logEnabled);
-  state.linkSettings.port = 1;
-  state.linkSettings.readTimeoutMs = options.readTimeoutMs;
-  state.linkSettings.writeTimeoutMs = options.writeTimeoutMs;
-  if (options.openPort && !state.portExchange.Open_Cod_Eng(1, state.PortHandle)) {
-    state.portExchange.CloseCom(state.PortHandle);
-    throw std::runtime_error("COM1 does not open on the simulator's pty");
-  }
+  config::LinkSettings& port = state.link.settings();
+  port.port = 1;
+  port.readTimeoutMs = options.readTimeoutMs;
+  port.writeTimeoutMs = options.writeTimeoutMs;
 
   SpeedRecord& speeds = state.settings.SpeedIntZELT;
   speeds.Resol_AD = speeds.Resol_DEC = kResolution;
@@ -69,12 +76,14 @@ SimDriver::SimDriver(const Options& options) : orderLog_(folder_.path() + "/orde
       kSiderealRate / 2;
   speeds.V_Point_L_AD = speeds.V_Point_L_DEC = 16 * kSiderealRate;
   speeds.V_Point_R_AD = speeds.V_Point_R_DEC = kFastPointingRate;
+
+  if (options.openPort && !state.connection.Open(1))
+    throw std::runtime_error("COM1 does not open on the simulator's pty");
 }
 
 SimDriver::~SimDriver() {
   if (state_) {
-    motion::FreePulseTimers(*state_);
-    state_->portExchange.CloseCom(state_->PortHandle);
+    state_->connection.Close();
     state_.reset();
   }
   if (sim_) sim_->Stop();

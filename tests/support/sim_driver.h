@@ -1,7 +1,7 @@
-// A driver state connected to the simulator program, as the connection's start-up leaves it:
-// the simulator runs on a pty in a temporary folder with its order log, the port map
-// (ZELT32_PORTS_DIR, set for the whole process) names that pty COM1, the port is open through
-// the link layer in state.PortHandle, and the state has the system's clock, main thread (the
+// A driver state connected to the simulator program: the simulator runs on a pty in a
+// temporary folder with its order log, the port map (ZELT32_PORTS_DIR, set for the whole
+// process) names that pty COM1, the connection is open on it (port and timers), and the state
+// has the system's clock, main thread (the
 // constructing thread), timers and serial ports, a temporary documents folder and the
 // simulator's default rates and resolutions. For integration tests and benchmarks; Linux only.
 // Waits use the real clock with generous bounds.
@@ -51,9 +51,9 @@ class SimDriver {
 
   SimDriver() : SimDriver(Options{}) {}
   // Raises std::runtime_error when the simulator does not start or the port does not open.
-  // The port settings (time-outs, port 1) are set in state.linkSettings either way.
+  // The port settings (time-outs, port 1) are set in the link's settings either way.
   explicit SimDriver(const Options& options);
-  // Frees the pulse timers, closes the port and stops the simulator.
+  // Closes the connection and stops the simulator.
   ~SimDriver();
   SimDriver(const SimDriver&) = delete;
   SimDriver& operator=(const SimDriver&) = delete;

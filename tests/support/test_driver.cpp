@@ -3,10 +3,8 @@
 namespace zelt::test {
 
 TestDriver::TestDriver(const Options& options) {
-  PlatformSeams seams{clock,    mainThread, ui,           documents.path(),
-                      settings, ports,      hiResBackend, mainThread};
-  seams.readVersion = options.readVersion;
-  seams.observer = options.observer;
+  const PlatformSeams seams{clock, mainThread,   ui,         documents.path(),    settings,
+                            ports, hiResBackend, mainThread, options.readVersion, options.observer};
   state = std::make_unique<DriverState>(seams);
 }
 

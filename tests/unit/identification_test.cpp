@@ -8,7 +8,6 @@
 #include "host/identification.h"
 #include "host/out_argument.h"
 #include "host/version_field.h"
-#include "position/position_queries.h"
 #include "support/test_driver.h"
 
 namespace zelt {
@@ -101,44 +100,10 @@ TEST(Identification, MountQuestionsBeforeAnyStartUp) {
   test::TestDriver driver;
   EXPECT_FALSE(TelescopeOuest(*driver.state));
   EXPECT_FALSE(GermanMount(*driver.state));
-  driver.state->TelescopeZenithOuest = true;
-  driver.state->Monture_Allemande = true;
+  driver.state->position.SetTubeWest(true);
+  driver.state->settings.Monture_Allemande = true;
   EXPECT_TRUE(TelescopeOuest(*driver.state));
   EXPECT_TRUE(GermanMount(*driver.state));
-}
-
-TEST(PositionQueries, ZeroBeforeAnyConnection) {
-  test::TestDriver driver;
-  double alpha = 99.0, delta = 99.0;
-  int32_t rawAlpha = 99, rawDelta = 99;
-  EXPECT_TRUE(GetAlphaCodeurs(*driver.state, &alpha));
-  EXPECT_TRUE(GetDeltaCodeurs(*driver.state, &delta));
-  EXPECT_TRUE(GetRawAlphaDeltaCodeurs(*driver.state, &rawAlpha, &rawDelta));
-  EXPECT_EQ(alpha, 0.0);
-  EXPECT_EQ(delta, 0.0);
-  EXPECT_EQ(rawAlpha, 0);
-  EXPECT_EQ(rawDelta, 0);
-}
-
-TEST(PositionQueries, CopyTheRecordAndRefuseANullPlace) {
-  test::TestDriver driver;
-  driver.state->position = {-0.25, 1.5, -7, 123456};
-  double alpha = 0, delta = 0;
-  int32_t rawAlpha = 0, rawDelta = 0;
-  GetAlphaCodeurs(*driver.state, &alpha);
-  GetDeltaCodeurs(*driver.state, &delta);
-  GetRawAlphaDeltaCodeurs(*driver.state, &rawAlpha, &rawDelta);
-  EXPECT_EQ(alpha, 1.5);
-  EXPECT_EQ(delta, -0.25);
-  EXPECT_EQ(rawAlpha, -7);
-  EXPECT_EQ(rawDelta, 123456);
-  try {
-    GetRawAlphaDeltaCodeurs(*driver.state, &rawAlpha, nullptr);
-    FAIL() << "a null out pointer was accepted";
-  } catch (const DriverError& e) {
-    EXPECT_STREQ(e.what(), host::kNullOutArgumentText);
-  }
-  EXPECT_EQ(rawAlpha, -7);  // nothing written when one place is missing
 }
 
 }  // namespace

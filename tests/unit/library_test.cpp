@@ -2,6 +2,8 @@
 // through Zelt32_LastError.
 #include <gtest/gtest.h>
 
+#include "host/out_argument.h"
+
 #include <cstdlib>
 #include <cstring>
 #include <fstream>
@@ -85,6 +87,18 @@ TEST_F(LibraryTest, LoadTimeAnswers) {
   EXPECT_EQ(library->Error(), "");
 }
 
+TEST_F(LibraryTest, ANullOutPlaceIsRefusedAndNothingIsWritten) {
+  int32_t rawAlpha = 99;
+  EXPECT_EQ(EXPORT_OF(*library, GetRAWAlphaDeltaCodeursDevice_DLL)(&rawAlpha, nullptr), 0);
+  EXPECT_EQ(library->Error(), host::kNullOutArgumentText);
+  EXPECT_EQ(rawAlpha, 99);
+}
+
+TEST_F(LibraryTest, ShowConsoleWithoutAConsoleAnswersFalseWithoutAnError) {
+  EXPECT_EQ(EXPORT_OF(*library, ShowConsoleEngineDevice_DLL)(0), 0);
+  EXPECT_EQ(library->Error(), "");
+}
+
 TEST_F(LibraryTest, DoNothingExportsSucceed) {
   EXPECT_EQ(EXPORT_OF(*library, Execute_TelescopeSeekerDevice_DLL)(0, 0), 1);
   EXPECT_EQ(EXPORT_OF(*library, CloseTelescopeSeekerDevice_DLL)(), 1);
@@ -98,8 +112,9 @@ TEST_F(LibraryTest, DoNothingExportsSucceed) {
 TEST_F(LibraryTest, EngineCapabilityRecordBytes) {
   unsigned char caps[12];
   std::memset(caps, 0xAA, sizeof caps);
-  EXPECT_EQ(EXPORT_OF(*library, InitTelescopeEngineDevice_DLL)(reinterpret_cast<EngineCaps*>(caps)),
-            1);
+  EXPECT_EQ(
+      EXPORT_OF(*library, InitTelescopeEngineDevice_DLL)(reinterpret_cast<host::EngineCaps*>(caps)),
+      1);
   const unsigned char expected[12] = {1, 1, 1, 1, 0x10, 0x27, 0, 0, 1, 0, 1, 1};  // 10000 LE
   EXPECT_EQ(std::memcmp(caps, expected, sizeof caps), 0);
 }

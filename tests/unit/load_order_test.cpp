@@ -22,7 +22,7 @@ class RecordingObserver : public LoadObserver {
 
  private:
   void Record(const char* what, LoadUnit unit) {
-    static const char* const names[] = {"state", "log", "port", "console"};
+    static const char* const names[] = {"state", "log", "port", "console", "motion"};
     steps.push_back(std::string(what) + " " + names[static_cast<int>(unit)] +
                     (std::filesystem::is_directory(logFolder_) ? " +logdir" : ""));
   }
@@ -37,8 +37,19 @@ TEST(LoadOrder, UnitsLoadInOrderAndUnloadInReverse) {
     test::FakeMainThread mainThread;
     test::RecordingUi ui;
     config::MemorySettings settings;
-    PlatformSeams seams{clock, mainThread, ui, documents.path(), settings};
-    seams.observer = &observer;
+    test::ScriptedSerialPorts ports;
+    test::ManualHiResBackend hiRes;
+    platform::TimerDispatcher timers{clock, test::FakeClock::kCountsPerSecond};
+    const PlatformSeams seams{clock,
+                              mainThread,
+                              ui,
+                              documents.path(),
+                              settings,
+                              ports,
+                              hiRes,
+                              timers,
+                              &platform::ReadVersionString,
+                              &observer};
     DriverState state(seams);
     EXPECT_FALSE(state.log.Enabled());  // logging stays off until the settings say so
     observer.steps.push_back("loaded");
@@ -47,7 +58,9 @@ TEST(LoadOrder, UnitsLoadInOrderAndUnloadInReverse) {
                                              "load log +logdir",
                                              "load port +logdir",
                                              "load console +logdir",
+                                             "load motion +logdir",
                                              "loaded",
+                                             "unload motion +logdir",
                                              "unload console +logdir",
                                              "unload port +logdir",
                                              "unload log +logdir",

@@ -10,6 +10,7 @@
 #include "support/fake_clock.h"
 #include "support/fake_main_thread.h"
 #include "support/temp_folder.h"
+#include "timing/wait.h"
 
 namespace zelt {
 namespace {
@@ -36,7 +37,7 @@ class LogTest : public ::testing::Test {
 };
 
 TEST_F(LogTest, LoadMeasuresCounterAndNamesFile) {
-  Log log(clock, mainThread, folder.path());
+  Log log(clock, folder.path());
   EXPECT_EQ(clock.SleptMilliseconds(), 200);
   EXPECT_DOUBLE_EQ(log.CounterScale(), 0.1);  // µs per count of the fake counter
   const std::filesystem::path file(log.FilePath());
@@ -50,7 +51,7 @@ TEST_F(LogTest, LoadMeasuresCounterAndNamesFile) {
 }
 
 TEST_F(LogTest, LineFormatWithElapsedForms) {
-  Log log(clock, mainThread, folder.path());
+  Log log(clock, folder.path());
   log.SetEnabled(true);
   clock.SetNow(46371.0 + (13 * 3600 + 5 * 60 + 9) / 86400.0 + 0.007 / 86400.0);
   log.LogLine("Place", "first");
@@ -70,7 +71,7 @@ TEST_F(LogTest, LineFormatWithElapsedForms) {
 }
 
 TEST_F(LogTest, ThreadMarkShowsChangeOfWriter) {
-  Log log(clock, mainThread, folder.path());
+  Log log(clock, folder.path());
   log.SetEnabled(true);
   clock.SetThreadId(0xBEEF);
   log.WriteLog("other thread");
@@ -82,11 +83,12 @@ TEST_F(LogTest, ThreadMarkShowsChangeOfWriter) {
 }
 
 TEST_F(LogTest, BeginEndAndWaitTexts) {
-  Log log(clock, mainThread, folder.path());
+  Log log(clock, folder.path());
+  timing::Waiter waiter(mainThread, clock, log);
   log.SetEnabled(true);
   log.TraceBegin("STOPTelescope");
   log.TraceEnd("STOPTelescope");
-  log.WaitStep("MoveTelescope");
+  waiter.Step("MoveTelescope");
   const auto lines = Lines(log.FilePath());
   ASSERT_EQ(lines.size(), 5u);
   const char* texts[] = {"^", "STOPTelescope enter", "STOPTelescope exit", "¤",
@@ -94,22 +96,11 @@ TEST_F(LogTest, BeginEndAndWaitTexts) {
   for (size_t i = 0; i < 5; ++i) EXPECT_EQ(lines[i].substr(lines[i].find(" : ") + 3), texts[i]);
 }
 
-TEST_F(LogTest, OffWritesNothingButWaitStillWaitsAndPumps) {
-  Log log(clock, mainThread, folder.path());
-  const int64_t before = clock.SleptMilliseconds();
-  log.LogLine("Place", "lost");
-  log.WaitStep("Place");
-  EXPECT_EQ(clock.SleptMilliseconds() - before, 20);
-  EXPECT_EQ(mainThread.pumps, 1);
-  EXPECT_FALSE(std::filesystem::exists(log.FilePath()));
-}
-
 TEST_F(LogTest, UnwritableFileLosesLinesSilently) {
-  Log log(clock, mainThread, folder.path());
+  Log log(clock, folder.path());
   log.SetEnabled(true);
   std::filesystem::create_directory(log.FilePath());  // a folder where the file should be
   EXPECT_NO_THROW(log.LogLine("Place", "lost"));
-  EXPECT_NO_THROW(log.WaitStep("Place"));
 }
 
 TEST(LogText, ElapsedForms) {

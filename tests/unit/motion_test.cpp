@@ -13,13 +13,11 @@
 
 #include "common/error.h"
 #include "host/driver_state.h"
-#include "motion/axis_orders.h"
+#include "motion/axis_control.h"
 #include "motion/axis_speeds.h"
-#include "motion/manual_moves.h"
 #include "motion/pulse_guiding.h"
-#include "motion/relative_moves.h"
 #include "support/scripted_controller.h"
-#include "timing/window_timer.h"
+#include "timing/connection_timer.h"
 
 namespace zelt::motion {
 namespace {
@@ -40,8 +38,7 @@ std::string ErrorOf(const std::function<void()>& body) {
 }
 
 TEST(MotionSpeeds, WholeMultiplesOfTheSiderealRateNeverZero) {
-  test::TestDriver driver;
-  SpeedRecord& s = driver.state->settings.SpeedIntZELT;
+  SpeedRecord s;
   s.Resol_AD = 4608000;
   s.V_Point_R_AD = 50000;   // 934.94 sidereal rates
   s.V_Point_L_AD = 855.67;  // 16.000008
@@ -64,23 +61,18 @@ TEST(MotionSpeeds, WholeMultiplesOfTheSiderealRateNeverZero) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(testing::Message() << (c.alpha ? "Alpha" : "Delta") << " speed " << int(c.speed));
-    int32_t value = c.given;
-    EXPECT_TRUE(c.alpha ? GetSpeedAlpha(*driver.state, c.speed, &value)
-                        : GetSpeedDelta(*driver.state, c.speed, &value));
-    EXPECT_EQ(value, c.expected);
+    EXPECT_EQ(
+        c.alpha ? AlphaSpeedMultiple(s, c.speed, c.given) : DeltaSpeedMultiple(s, c.speed, c.given),
+        c.expected);
   }
 }
 
 TEST(MotionSpeeds, DeltaErrorsCarryTheirOperation) {
-  test::TestDriver driver;
-  DriverState& state = *driver.state;
-  int32_t value = 0;
+  const SpeedRecord s;
   // No resolution read: the multiple is infinite.
-  EXPECT_EQ(ErrorOf([&] { GetSpeedAlpha(state, 0, &value); }), kRangeErrorText);
-  EXPECT_EQ(ErrorOf([&] { GetSpeedDelta(state, 0, &value); }),
+  EXPECT_EQ(ErrorOf([&] { AlphaSpeedMultiple(s, 0, 0); }), kRangeErrorText);
+  EXPECT_EQ(ErrorOf([&] { DeltaSpeedMultiple(s, 0, 0); }),
             std::string("Erreur GetSpeedDelta -> ") + kRangeErrorText);
-  EXPECT_EQ(ErrorOf([&] { GetSpeedDelta(state, 3, nullptr); }),
-            "Erreur GetSpeedDelta -> Paramètre de sortie invalide (pointeur nul) !");
 }
 
 TEST(MotionMoves, OnlyExactlyOneStopInProgressDropsAMove) {
@@ -92,14 +84,14 @@ TEST(MotionMoves, OnlyExactlyOneStopInProgressDropsAMove) {
     SCOPED_TRACE(c.pending);
     test::ScriptedController driver;
     DriverState& state = *driver.state;
-    state.StopPending = c.pending;
-    EXPECT_TRUE(MoveEngine(state, 3, 2));
+    state.axes.StopPending() = c.pending;
+    state.axes.MoveTelescope(3, 2, false);
     EXPECT_EQ(driver.Orders(), c.dropped ? Strings{} : Strings{"0 D"});
     EXPECT_EQ(
         Contains(driver.LogTexts(), "(MoveTelescope) Exits because a stopping is still pending"),
         c.dropped);
-    EXPECT_EQ(state.MoveSpeedState[0], c.dropped ? 0 : 2);
-    EXPECT_EQ(state.StopPending, c.pending);
+    EXPECT_EQ(state.axes.MoveSpeedState().Get()[0], c.dropped ? 0 : 2);
+    EXPECT_EQ(state.axes.StopPending(), c.pending);
   }
 }
 
@@ -110,7 +102,7 @@ TEST(MotionMoves, MoveWaitsUntilTheControllerReportsIdle) {
     while (driver.Sends(true).size() < 5) std::this_thread::yield();
     driver.status = 1;
   });
-  MoveEngine(*driver.state, 1, 0);
+  driver.state->axes.MoveTelescope(1, 0, false);
   controller.join();
   const Strings orders = driver.Orders(true);
   ASSERT_GE(orders.size(), 6u);
@@ -124,12 +116,11 @@ TEST(MotionMoves, MoveWaitsUntilTheControllerReportsIdle) {
 class MotionTimers : public ::testing::Test {
  protected:
   MotionTimers() {
-    for (auto* timer : {&state.backlashTimer, &state.retarderTimer}) {
-      *timer = std::make_unique<timing::WindowTimer>(state.windowTimers);
-      (*timer)->SetOnTimer([](timing::WindowTimer&) {});
-      (*timer)->SetEnabled(true);
+    for (timing::ConnectionTimer* timer : {&state.backlashTimer, &state.slew.delayTimer()}) {
+      timer->Create([](timing::WindowTimer&) {});
+      timer->Timer()->SetEnabled(true);
     }
-    state.MoveSpeedState = {2, 2};
+    state.axes.MoveSpeedState().Set({2, 2});
   }
 
   test::ScriptedController driver;
@@ -137,38 +128,38 @@ class MotionTimers : public ::testing::Test {
 };
 
 TEST_F(MotionTimers, StopOnTheHostThreadDisablesBacklashAndSlewDelay) {
-  STOPTelescope(state, true, false);
-  EXPECT_FALSE(state.backlashTimer->Enabled());
-  EXPECT_FALSE(state.retarderTimer->Enabled());
+  state.axes.STOPTelescope(true, false);
+  EXPECT_FALSE(state.backlashTimer.Running());
+  EXPECT_FALSE(state.slew.delayTimer().Running());
   EXPECT_EQ(driver.Orders(), Strings{"0 S"});
 }
 
 TEST_F(MotionTimers, StopFromAPulseWorkerLeavesThemToTheHostThread) {
-  std::thread worker([&] { STOPTelescope(state, false, true); });
+  std::thread worker([&] { state.axes.STOPTelescope(false, true); });
   worker.join();
-  EXPECT_TRUE(state.backlashTimer->Enabled());
-  EXPECT_TRUE(state.retarderTimer->Enabled());
+  EXPECT_TRUE(state.backlashTimer.Running());
+  EXPECT_TRUE(state.slew.delayTimer().Running());
   EXPECT_EQ(driver.Orders(), Strings{"1 S"});
 }
 
 TEST_F(MotionTimers, BacklashTimerMakesAnIdleAxisBusy) {
-  EXPECT_TRUE(AxisBusy(state, 0));
-  EXPECT_FALSE(IsZELTSlewing(state, 0));
-  state.backlashTimer->SetEnabled(false);
-  EXPECT_FALSE(AxisBusy(state, 0));
-  state.backlashTimer.reset();
-  EXPECT_FALSE(AxisBusy(state, 1));
+  EXPECT_TRUE(state.axes.AxisBusy(0));
+  EXPECT_FALSE(state.axes.IsZELTSlewing(0));
+  state.backlashTimer.Disable();
+  EXPECT_FALSE(state.axes.AxisBusy(0));
+  state.backlashTimer.Free();
+  EXPECT_FALSE(state.axes.AxisBusy(1));
   driver.status = 7;
-  EXPECT_TRUE(AxisBusy(state, 1));
+  EXPECT_TRUE(state.axes.AxisBusy(1));
 }
 
 TEST(MotionSteps, CountWithoutEncodingRaisesBeforeAnyOrder) {
   test::ScriptedController driver;
   DriverState& state = *driver.state;
-  EXPECT_EQ(ErrorOf([&] { TelescopeMoveAxe(state, 0, INT32_MIN); }), kRangeErrorText);
-  EXPECT_EQ(ErrorOf([&] { MoveOffsetDirectStep(state, 0, INT32_MIN); }), kRangeErrorText);
+  EXPECT_EQ(ErrorOf([&] { state.axes.TelescopeMoveAxe(0, INT32_MIN); }), kRangeErrorText);
+  EXPECT_EQ(ErrorOf([&] { state.axes.MoveOffsetSteps(0, INT32_MIN, "Test"); }), kRangeErrorText);
   EXPECT_TRUE(driver.Orders(true).empty());
-  TelescopeMoveAxe(state, 0, INT32_MIN + 1);
+  state.axes.TelescopeMoveAxe(0, INT32_MIN + 1);
   EXPECT_EQ(driver.Orders(), Strings{"0 p"});
 }
 
@@ -193,7 +184,7 @@ TEST(MotionPulse, SynchronousPulseStopsEachAxisAfterItsDuration) {
   for (const Case& c : cases) {
     SCOPED_TRACE(testing::Message() << c.alphaMs << " " << c.deltaMs);
     test::ScriptedController driver;
-    EXPECT_TRUE(PulseGuide(*driver.state, c.alphaSense, c.deltaSense, c.alphaMs, c.deltaMs));
+    driver.state->pulses.PulseGuide(c.alphaSense, c.deltaSense, c.alphaMs, c.deltaMs);
     std::vector<std::string> orders;
     std::vector<int64_t> slept;
     for (const auto& s : driver.Sends()) slept.push_back(s.sleptMs);
@@ -203,7 +194,7 @@ TEST(MotionPulse, SynchronousPulseStopsEachAxisAfterItsDuration) {
       EXPECT_EQ(orders[i], c.expected[i].order) << i;
       EXPECT_EQ(slept[i], c.expected[i].sleptMs) << i;
     }
-    EXPECT_FALSE(IsPulseGuiding(*driver.state));
+    EXPECT_FALSE(driver.state->pulses.IsPulseGuiding());
   }
 }
 

@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <future>
+
 #include <array>
 #include <atomic>
 #include <functional>
@@ -242,15 +244,14 @@ TEST_F(PortExchangeTest, CountsBeyondTheBuffersRaiseBeforeAnyByteIsWritten) {
               (std::vector<std::string>{
                   "->>>  FlushWriteRead enter",
                   "(FlushWriteRead) Exception dans FlushWriteRead : " + c.message}));
-    // Released on the error path: another thread can take it.
-    std::atomic<bool> taken{false};
-    std::thread([&] {
-      if (local.portLock.try_lock()) {
-        taken = true;
-        local.portLock.unlock();
-      }
-    }).join();
-    EXPECT_TRUE(taken);
+    // PortLock is released on the error path: an exchange on another thread goes through.
+    auto other = std::async(std::launch::async, [&] {
+      const Bytes order = {0xE0, 0xFF};
+      Bytes reply(1);
+      uint32_t w = 0, r = 0;
+      local.link.FlushWriteRead(h, order, 2, w, reply, 1, r);
+    });
+    EXPECT_EQ(other.wait_for(std::chrono::seconds(20)), std::future_status::ready);
   }
 }
 

@@ -9,7 +9,7 @@
 
 #include "host/driver_state.h"
 #include "link/orders.h"
-#include "motion/manual_moves.h"
+#include "motion/axis_control.h"
 #include "motion/pulse_guiding.h"
 #include "support/scripted_controller.h"
 #include "support/thread_signal.h"
@@ -23,7 +23,7 @@ TEST(PulseStress, PulseEndsRacingHostMovesAndStops) {
   test::ScriptedController driver;
   DriverState& state = *driver.state;
   driver.state->log.SetEnabled(false);  // the port's exchanges are what races here
-  CreatePulseTimers(state);
+  state.pulses.CreateTimers();
 
   // Ends every running pulse as soon as it can, as the timers' own deadlines would.
   std::atomic<bool> done{false};
@@ -40,28 +40,28 @@ TEST(PulseStress, PulseEndsRacingHostMovesAndStops) {
     switch (i % 5) {
       case 0:
       case 3:
-        EXPECT_TRUE(PulseGuideAscom(state, i & 1, i & 2, 1 + i % 7, (i % 3) * 5));
+        EXPECT_TRUE(state.pulses.PulseGuideAscom(i & 1, i & 2, 1 + i % 7, (i % 3) * 5));
         break;
       case 1:
-        EXPECT_TRUE(MoveEngine(state, static_cast<uint8_t>(i % 5), static_cast<uint8_t>(i % 4)));
+        state.axes.MoveTelescope(static_cast<uint8_t>(i % 5), static_cast<uint8_t>(i % 4), false);
         break;
       case 2:
-        EXPECT_TRUE(StopTelescopeEngine(state, i & 1, i & 2));
+        state.axes.STOPTelescope(i & 1, i & 2);
         break;
       case 4:
-        IsPulseGuiding(state);
+        state.pulses.IsPulseGuiding();
         break;
     }
   }
 
   const auto deadline = std::chrono::steady_clock::now() + test::kGenerousWait;
-  while (IsPulseGuiding(state) && std::chrono::steady_clock::now() < deadline)
+  while (state.pulses.IsPulseGuiding() && std::chrono::steady_clock::now() < deadline)
     std::this_thread::yield();
-  EXPECT_FALSE(IsPulseGuiding(state));
+  EXPECT_FALSE(state.pulses.IsPulseGuiding());
   done = true;
   deadlines.join();
-  FreePulseTimers(state);
-  EXPECT_EQ(state.StopPending, 0);
+  state.pulses.FreeTimers();
+  EXPECT_EQ(state.axes.StopPending(), 0);
 
   // Each exchange stays whole: an order is read back before the next one is written, and every
   // order written is a status question, a stop or a frame with a good checksum.

@@ -13,7 +13,7 @@
 #include <vector>
 
 #include "host/driver_state.h"
-#include "motion/manual_moves.h"
+#include "motion/axis_control.h"
 #include "motion/pulse_guiding.h"
 #include "motion/pulse_timer.h"
 #include "platform/timer_dispatcher.h"
@@ -139,9 +139,9 @@ TEST_F(PulseTimerTest, TimerThatCannotStartLeavesNoPulse) {
 }
 
 // The asynchronous pulse export on a scripted controller, with the driver's own pulse timers.
-class PulseGuiding : public ::testing::Test {
+class PulseGuidingTimers : public ::testing::Test {
  protected:
-  PulseGuiding() { CreatePulseTimers(state); }
+  PulseGuidingTimers() { state.pulses.CreateTimers(); }
 
   // Fires the latest tick and waits until its handler has finished.
   void Tick() {
@@ -155,57 +155,54 @@ class PulseGuiding : public ::testing::Test {
   DriverState& state = *driver.state;
 };
 
-TEST_F(PulseGuiding, NoDurationSendsNothing) {
-  EXPECT_TRUE(PulseGuideAscom(state, 1, 1, 0, 0));
+TEST_F(PulseGuidingTimers, NoDurationSendsNothing) {
+  EXPECT_TRUE(state.pulses.PulseGuideAscom(1, 1, 0, 0));
   EXPECT_TRUE(driver.Orders(true).empty());
   EXPECT_TRUE(driver.hiResBackend.Tickers().empty());
-  EXPECT_FALSE(IsPulseGuiding(state));
+  EXPECT_FALSE(state.pulses.IsPulseGuiding());
 }
 
-TEST_F(PulseGuiding, TickEndsThePulseWithNominalRate) {
-  EXPECT_TRUE(PulseGuideAscom(state, 1, 0, 200, 0));
+TEST_F(PulseGuidingTimers, TickEndsThePulseWithNominalRate) {
+  EXPECT_TRUE(state.pulses.PulseGuideAscom(1, 0, 200, 0));
   EXPECT_EQ(driver.Orders(), Strings{"0 D"});
-  EXPECT_TRUE(IsPulseGuiding(state));
-  EXPECT_TRUE(state.alphaPulseTimer->Enabled());
-  EXPECT_FALSE(state.deltaPulseTimer->Enabled());
+  EXPECT_TRUE(state.pulses.IsPulseGuiding());
+  EXPECT_TRUE(state.pulses.AlphaTimer()->Enabled());
+  EXPECT_FALSE(state.pulses.DeltaTimer()->Enabled());
   EXPECT_EQ(driver.hiResBackend.Latest()->intervalMs, 200);
   Tick();
   EXPECT_EQ(driver.Orders(), (Strings{"0 D", "0 S"}));
-  EXPECT_FALSE(IsPulseGuiding(state));
-  EXPECT_EQ(state.StopPending, 0);
+  EXPECT_FALSE(state.pulses.IsPulseGuiding());
+  EXPECT_EQ(state.axes.StopPending(), 0);
 }
 
-TEST_F(PulseGuiding, FailedStopStillEndsThePulseAndIsLogged) {
-  ASSERT_TRUE(PulseGuideAscom(state, 0, 0, 0, 100));
-  {
-    // The host moved Delta at a pointing speed meanwhile; then the controller fell silent.
-    std::lock_guard<std::recursive_mutex> guard(state.MoveStateLock);
-    state.MoveSpeedState[1] = kFastPointingSpeed;
-  }
+TEST_F(PulseGuidingTimers, FailedStopStillEndsThePulseAndIsLogged) {
+  ASSERT_TRUE(state.pulses.PulseGuideAscom(0, 0, 0, 100));
+  // The host moved Delta at a pointing speed meanwhile; then the controller fell silent.
+  state.axes.MoveSpeedState().With([](auto& speeds) { speeds[1] = kFastPointingSpeed; });
   driver.silent = true;
   Tick();
-  EXPECT_FALSE(IsPulseGuiding(state));
-  EXPECT_EQ(state.StopPending, 0);
+  EXPECT_FALSE(state.pulses.IsPulseGuiding());
+  EXPECT_EQ(state.axes.StopPending(), 0);
   EXPECT_TRUE(Contains(driver.LogTexts(),
                        "(TTimerPulse) Exception dans TTimerPulse : Erreur lecture état mouvement "
                        "ZELT32, pas de réponse !"));
 }
 
-TEST_F(PulseGuiding, PulseWhoseTimerCannotStartIsStoppedAtOnce) {
+TEST_F(PulseGuidingTimers, PulseWhoseTimerCannotStartIsStoppedAtOnce) {
   driver.hiResBackend.SetFailing(true);
-  EXPECT_FALSE(PulseGuideAscom(state, 0, 0, 0, 300));
+  EXPECT_FALSE(state.pulses.PulseGuideAscom(0, 0, 0, 300));
   EXPECT_EQ(driver.Orders(), (Strings{"1 D", "1 S"}));
-  EXPECT_FALSE(IsPulseGuiding(state));
+  EXPECT_FALSE(state.pulses.IsPulseGuiding());
   EXPECT_TRUE(Contains(driver.LogTexts(),
                        "(PulseGuideAscomDevice_DLL) Exception dans PulseGuideAscomDevice_DLL : "
                        "THiResTimer-> Unable to create a timer: Out of resources!"));
 }
 
-TEST_F(PulseGuiding, WithoutTimersNothingMoves) {
-  FreePulseTimers(state);
-  EXPECT_FALSE(PulseGuideAscom(state, 0, 0, 100, 0));
+TEST_F(PulseGuidingTimers, WithoutTimersNothingMoves) {
+  state.pulses.FreeTimers();
+  EXPECT_FALSE(state.pulses.PulseGuideAscom(0, 0, 100, 0));
   EXPECT_TRUE(driver.Orders(true).empty());
-  EXPECT_FALSE(IsPulseGuiding(state));
+  EXPECT_FALSE(state.pulses.IsPulseGuiding());
   EXPECT_TRUE(Contains(driver.LogTexts(), std::string("(PulseGuideAscomDevice_DLL) Exception dans "
                                                       "PulseGuideAscomDevice_DLL : ") +
                                               kNoPulseTimerText));

@@ -77,7 +77,7 @@ class PosixPortsTest : public ::testing::Test {
   test::TempFolder map;
   SerialPorts& ports = SystemSerialPorts();
   test::LinkParts parts;  // its scripted port is not used here
-  link::PortExchange link{ports, parts.clock, parts.log, parts.portLock, parts.settings};
+  link::PortExchange link{ports, parts.clock, parts.log, parts.settings};
 };
 
 TEST(PortMapTest, DeviceNamesToComNumbers) {

@@ -1,5 +1,7 @@
 #include "config/startup_settings.h"
 
+#include "diag/log.h"
+
 #include <gtest/gtest.h>
 
 #include <filesystem>
@@ -21,19 +23,27 @@
 namespace zelt {
 namespace {
 
+using config::kZeroAlphaResolutionText;
+using config::kZeroDeltaResolutionText;
+
 using config::StoredValue;
 
 class StartupSettingsTest : public ::testing::Test {
  public:
   StartupSettingsTest()
-      : log(clock, mainThread, folder.path()),
+      : log(clock, folder.path()),
         file(config::SettingsFilePath(folder.path())),
         store(memory.Open()) {}
 
-  LastPosition Run(double latitude = 0.75, double longitude = -0.03) {
-    SettingsContext context{*store,      file,     log,      settings, link,
-                            germanMount, westSide, sideLock, pecLock};
-    return ReadStartupSettings(context, latitude, longitude);
+  // Reads and, when everything was read, keeps the result as the connection does.
+  config::StartupValues Run(double latitude = 0.75, double longitude = -0.03) {
+    config::StartupValues values =
+        config::ReadStartupSettings(*store, file, log, settings, link, latitude, longitude);
+    settings = values.settings;
+    link = values.link;
+    germanMount = settings.Monture_Allemande;
+    westSide = values.TelescopeZenithOuest;
+    return values;
   }
 
   std::string RunError() {
@@ -66,18 +76,16 @@ class StartupSettingsTest : public ::testing::Test {
   config::MemorySettings memory;
   std::unique_ptr<platform::SettingsStore> store;
   SettingsRecords settings;
-  link::LinkSettings link;
+  config::LinkSettings link;
   bool germanMount = false;
   bool westSide = false;
-  std::recursive_mutex sideLock;
-  std::recursive_mutex pecLock;
 };
 
 TEST_F(StartupSettingsTest, FirstStartWritesEveryMigratedDefaultInOrder) {
   ASSERT_FALSE(std::filesystem::exists(file.path()));
   settings.SpeedIntZELT.TimeZoneHours = 2;  // set by the start-up before: kept
   link.findAutoPort = false;
-  const LastPosition last = Run(0.75, -0.03);
+  const config::StartupValues last = Run(0.75, -0.03);
 
   const StoredValue one = StoredValue::FromFloat(1), zero = StoredValue::FromFloat(0);
   const StoredValue no = StoredValue::FromInteger(0);
@@ -174,7 +182,7 @@ TEST_F(StartupSettingsTest, LogsWhatItReads) {
   store->WriteBool("PurgeCommMethod", true);
   store->WriteFloat("LastAlpha", 1.25);
   store->WriteFloat("LastDelta", -0.5);
-  const LastPosition last = Run(0.785398, -0.03);
+  const config::StartupValues last = Run(0.785398, -0.03);
 
   EXPECT_EQ(last.LastAlpha, 1.25);
   EXPECT_EQ(last.LastDelta, -0.5);
@@ -264,7 +272,7 @@ TEST_F(StartupSettingsTest, SettingsFileFillsMissingValuesWhichAreThenStored) {
       "[PEC]\r\nAmplitude2=3.5\r\nPeriode0=480\r\nActivated=1\r\n"
       "[King]\r\nActivated=1\r\n");
   settings.pec.amplitude[7] = 9.9;  // slots beyond 4 are not the store's
-  const LastPosition last = Run();
+  const config::StartupValues last = Run();
 
   EXPECT_EQ(link.port, 4);
   EXPECT_EQ(last.LastDelta, -0.25);
@@ -419,9 +427,9 @@ TEST_F(StartupSettingsTest, ValuesBeforeTheFailingOneStayWrittenAndLaterOnesAreN
 }
 
 TEST_F(StartupSettingsTest, WriteRegistryBoolOpensWritesAndCloses) {
-  EXPECT_TRUE(WriteRegistryBool(memory, "TelescopeZenithOuest", true));
+  EXPECT_TRUE(config::WriteRegistryBool(memory, "TelescopeZenithOuest", true));
   EXPECT_TRUE(memory.Open()->ReadBool("telescopezenithouest"));
-  EXPECT_TRUE(WriteRegistryBool(memory, "telescopeZenithOuest", false));
+  EXPECT_TRUE(config::WriteRegistryBool(memory, "telescopeZenithOuest", false));
   EXPECT_FALSE(memory.Open()->ReadBool("TelescopeZenithOuest"));
   ASSERT_EQ(memory.values().all().size(), 1u);
   EXPECT_EQ(memory.values().all()[0].name, "TelescopeZenithOuest");

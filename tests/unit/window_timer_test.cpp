@@ -10,6 +10,7 @@
 #include "platform/timer_dispatcher.h"
 #include "support/fake_clock.h"
 #include "support/temp_folder.h"
+#include "timing/wait.h"
 #include "timing/window_timer.h"
 
 namespace zelt::timing {
@@ -43,15 +44,13 @@ TEST_F(WindowTimerTest, CreatedDisabledWithOneSecond) {
   EXPECT_EQ(timer.Interval(), 1000u);
 }
 
-TEST_F(WindowTimerTest, WaitStepLetsADueTimerTick) {
+TEST_F(WindowTimerTest, AWaitLetsADueTimerTick) {
   test::TempFolder folder;
-  Log log(clock, dispatcher, folder.path());
+  Log log(clock, folder.path());
+  timing::Waiter waiter(dispatcher, clock, log);
   auto timer = CountingTimer(1000);
   int steps = 0;
-  while (ticks == 0 && steps < 200) {
-    log.WaitStep("Test");
-    ++steps;
-  }
+  waiter.WaitWhile("Test", [&] { return ticks == 0 && steps++ < 200; });
   // Each step pumps, then sleeps 20 ms: the pump of step 51 is the first one 1000 ms later.
   EXPECT_EQ(steps, 51);
   EXPECT_EQ(ticks, 1);

@@ -34,13 +34,12 @@ struct Tally {
 int Run(int port, bool logging) {
   platform::Clock& clock = platform::SystemClock();
   const std::string logFolder = std::filesystem::temp_directory_path().string();
-  Log log(clock, platform::SystemMainThread(), logFolder);
+  Log log(clock, logFolder);
   log.SetEnabled(logging);
   if (logging) std::printf("log: %s\n", log.FilePath().c_str());
-  std::recursive_mutex portLock;
-  link::LinkSettings settings;
+  config::LinkSettings settings;
   platform::SerialPorts& ports = platform::SystemSerialPorts();
-  link::PortExchange exchange(ports, clock, log, portLock, settings);
+  link::PortExchange exchange(ports, clock, log, settings);
   Tally tally;
 
   std::vector<std::string> listed;

@@ -98,7 +98,7 @@ void CheckVersion() {
 }
 
 void CheckLog(const std::string& scratch) {
-  Log log(platform::SystemClock(), platform::SystemMainThread(), scratch);
+  Log log(platform::SystemClock(), scratch);
   Verdict(log.CounterScale() > 0.0 && log.CounterScale() < 10.0,
           "counter scale " + std::to_string(log.CounterScale()) + " us per count");
   log.SetEnabled(true);

@@ -12,10 +12,8 @@
 #include "host/driver_state.h"
 #include "link/commands.h"
 #include "link/firmware_version.h"
-#include "motion/axis_orders.h"
-#include "motion/manual_moves.h"
+#include "motion/axis_control.h"
 #include "motion/pulse_guiding.h"
-#include "motion/relative_moves.h"
 #include "platform/clock.h"
 #include "platform/files.h"
 #include "platform/main_thread.h"
@@ -31,20 +29,20 @@ void Step(const std::string& text) {
 
 bool ReadCounters(DriverState& state, int32_t& alpha, int32_t& delta) {
   const bool ok =
-      link::ReadAlphaDeltaEncoder(state.portExchange, state.PortHandle, alpha, delta) == 0;
+      link::ReadAlphaDeltaEncoder(state.link.exchange(), state.link.Handle(), alpha, delta) == 0;
   Step(ok ? Format("  counters: Alpha %d, Delta %d", alpha, delta) : "  counters: no reply");
   return ok;
 }
 
 void WaitWhileSlewing(DriverState& state, int axis) {
-  while (motion::IsZELTSlewing(state, axis)) state.log.WaitStep("demo");
+  state.waiter.WaitWhile("demo", [&] { return state.axes.IsZELTSlewing(axis); });
 }
 
 int Run(DriverState& state, int port) {
   Step(Format("== ZELT32 on COM%d", port));
   uint8_t version[2][3] = {};
   for (int axis : {link::kAlphaAxis, link::kDeltaAxis}) {
-    if (!link::GetVersionAxes(state.portExchange, port, axis, version[axis][0], version[axis][1],
+    if (!link::GetVersionAxes(state.link.exchange(), port, axis, version[axis][0], version[axis][1],
                               version[axis][2])) {
       Step(Format("  no controller answers on COM%d", port));
       return 1;
@@ -57,38 +55,34 @@ int Run(DriverState& state, int port) {
     Step("  firmware not compatible with this driver");
     return 1;
   }
-  if (!state.portExchange.Open_Cod_Eng(port, state.PortHandle)) {
+  if (!state.connection.Open(port)) {
     Step(Format("  COM%d cannot be opened", port));
-    state.portExchange.CloseCom(state.PortHandle);
     return 1;
   }
-  state.portExchange.PurgeCom(state.PortHandle);
-  motion::CreatePulseTimers(state);
   int32_t alpha = 0, delta = 0, alphaBefore = 0, deltaBefore = 0;
   bool ok = ReadCounters(state, alphaBefore, deltaBefore);
 
   Step("== guiding pulse: Alpha, 200 ms at the correction speed");
-  ok = motion::PulseGuideAscom(state, 1, 0, 200, 0) && ok;
-  while (motion::IsPulseGuiding(state)) state.log.WaitStep("demo");
+  ok = state.pulses.PulseGuideAscom(1, 0, 200, 0) && ok;
+  state.waiter.WaitWhile("demo", [&] { return state.pulses.IsPulseGuiding(); });
   ok = ReadCounters(state, alpha, delta) && ok;
 
   Step("== relative move: Delta by 20000 steps");
-  motion::TelescopeMoveAxe(state, link::kDeltaAxis, 20000);
+  state.axes.TelescopeMoveAxe(link::kDeltaAxis, 20000);
   WaitWhileSlewing(state, link::kDeltaAxis);
   ok = ReadCounters(state, alpha, delta) && ok;
   Step(Format("  Delta moved by %d steps", delta - deltaBefore));
   ok = ok && delta - deltaBefore == 20000;
 
   Step("== manual move: Alpha at the slow pointing speed for one second, then stop");
-  motion::MoveTelescope(state, 3, 1, true);
+  state.axes.MoveTelescope(3, 1, false);
   state.clock.Sleep(1000);
-  motion::STOPTelescope(state, true, false);
+  state.axes.STOPTelescope(true, false);
   ok = ReadCounters(state, alpha, delta) && ok;
 
   Step("== stop everything");
-  motion::STOP_ALL_Telescope(state);
-  motion::FreePulseTimers(state);
-  state.portExchange.CloseCom(state.PortHandle);
+  state.axes.STOP_ALL_Telescope();
+  state.connection.Close();
   Step(ok ? "demo done" : "demo done with errors");
   return ok ? 0 : 1;
 }
@@ -98,11 +92,9 @@ int Run(DriverState& state, int port) {
 int main(int argc, char** argv) {
   const int port = argc > 1 ? std::atoi(argv[1]) : 1;
   config::MemorySettings settings;  // the demo leaves the user's settings alone
-  PlatformSeams seams{platform::SystemClock(), platform::SystemMainThread(), platform::SystemUi(),
-                      platform::DocumentsFolder(), settings};
   try {
-    DriverState state(seams);
-    state.linkSettings.port = static_cast<uint8_t>(port);
+    DriverState state(SystemSeams(settings));
+    state.link.settings().port = static_cast<uint8_t>(port);
     return Run(state, port);
   } catch (const std::exception& e) {
     std::fprintf(stderr, "%s\n", e.what());

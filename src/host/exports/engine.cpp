@@ -1,22 +1,30 @@
 // Motion exports: manual moves and stops, relative moves, speed questions, capabilities,
 // the console.
+#include "common/numbers.h"
+#include "host/driver_state.h"
 #include "host/exports/exports.h"
 #include "host/exports/library_instance.h"
-#include "host/not_available.h"
+#include "host/out_argument.h"
+#include "motion/axis_control.h"
 #include "motion/axis_speeds.h"
-#include "motion/engine_caps.h"
-#include "motion/manual_moves.h"
-#include "motion/relative_moves.h"
 
+using zelt::DriverState;
 using zelt::host::Driver;
 using zelt::host::HostBool;
-using zelt::host::NotAvailable;
 using zelt::host::NothingToDo;
+using zelt::host::OutArgument;
 
 extern "C" {
 
-Bool8 ZELT_STDCALL InitTelescopeEngineDevice_DLL(zelt::EngineCaps* caps) {
-  return HostBool([&] { return zelt::InitTelescopeEngine(Driver(), caps); });
+Bool8 ZELT_STDCALL InitTelescopeEngineDevice_DLL(zelt::host::EngineCaps* caps) {
+  return HostBool([&] {
+    zelt::host::EngineCaps& out = OutArgument(caps);
+    DriverState& state = Driver();
+    state.log.TraceBegin("InitTelescopeEngine_DLL");
+    out = zelt::host::kEngineCaps;
+    state.log.TraceEnd("InitTelescopeEngine_DLL");
+    return true;
+  });
 }
 
 Bool8 ZELT_STDCALL CloseEngineTelescopeDevice_DLL() {
@@ -24,7 +32,13 @@ Bool8 ZELT_STDCALL CloseEngineTelescopeDevice_DLL() {
 }
 
 Bool8 ZELT_STDCALL MoveEngineDevice_DLL(uint8_t direction, uint8_t speedIndex) {
-  return HostBool([&] { return zelt::motion::MoveEngine(Driver(), direction, speedIndex); });
+  return HostBool([&] {
+    DriverState& state = Driver();
+    state.axes.MoveTelescope(direction, speedIndex,
+                             zelt::motion::ExchangeNorthSouth(state.settings.Monture_Allemande,
+                                                              state.position.TubeWest()));
+    return true;
+  });
 }
 
 Bool8 ZELT_STDCALL MoveEventEngineDevice_DLL() {
@@ -32,30 +46,50 @@ Bool8 ZELT_STDCALL MoveEventEngineDevice_DLL() {
 }
 
 Bool8 ZELT_STDCALL StopTelescopeEngineDevice_DLL(uint8_t stopAlpha, uint8_t stopDelta) {
-  return HostBool(
-      [&] { return zelt::motion::StopTelescopeEngine(Driver(), stopAlpha != 0, stopDelta != 0); });
+  return HostBool([&] {
+    Driver().axes.STOPTelescope(stopAlpha != 0, stopDelta != 0);
+    return true;
+  });
 }
 
 Bool8 ZELT_STDCALL Stop_ALL_TelescopeEngineDevice_DLL() {
-  return HostBool([&] { return zelt::motion::StopAllTelescopeEngine(Driver()); });
+  return HostBool([&] {
+    Driver().axes.STOP_ALL_Telescope();
+    return true;
+  });
 }
 
 Bool8 ZELT_STDCALL MoveOffsetDirectADEngineDevice_DLL(double alphaOffset, double deltaOffset,
                                                       uint32_t) {
-  return HostBool(
-      [&] { return zelt::motion::MoveOffsetDirectAD(Driver(), alphaOffset, deltaOffset); });
+  return HostBool([&] {
+    DriverState& state = Driver();
+    const zelt::SpeedRecord& v = state.settings.SpeedIntZELT;
+    state.axes.MoveOffsetSteps(zelt::RoundToInt32(v.Resol_AD * alphaOffset / zelt::kTwoPi),
+                               zelt::RoundToInt32(v.Resol_DEC * deltaOffset / zelt::kTwoPi),
+                               "MoveOffsetDirectAD");
+    return true;
+  });
 }
 
 Bool8 ZELT_STDCALL GetSpeedAlphaEngineDevice_DLL(uint8_t speedKind, int32_t* speed) {
-  return HostBool([&] { return zelt::motion::GetSpeedAlpha(Driver(), speedKind, speed); });
+  return HostBool([&] {
+    int32_t& out = OutArgument(speed);
+    out = zelt::motion::AlphaSpeedMultiple(Driver().settings.SpeedIntZELT, speedKind, out);
+    return true;
+  });
 }
 
 Bool8 ZELT_STDCALL GetSpeedDeltaEngineDevice_DLL(uint8_t speedKind, int32_t* speed) {
-  return HostBool([&] { return zelt::motion::GetSpeedDelta(Driver(), speedKind, speed); });
+  return HostBool([&] {
+    int32_t& out = OutArgument(speed);
+    out = zelt::motion::DeltaSpeedMultiple(Driver().settings.SpeedIntZELT, speedKind, out);
+    return true;
+  });
 }
 
+// False while no console exists; the console comes with a connection's start-up.
 Bool8 ZELT_STDCALL ShowConsoleEngineDevice_DLL(uint32_t) {
-  return HostBool(NotAvailable);
+  return HostBool([] { return false; });
 }
 
 Bool8 ZELT_STDCALL ShowSpeedEngineDevice_DLL(uint32_t) {

@@ -14,8 +14,8 @@
 #include <cstdint>
 
 #include "host/dll_infos.h"
+#include "host/engine_caps.h"
 #include "host/host_boundary.h"
-#include "motion/engine_caps.h"
 
 #if defined(_WIN32) && !defined(_WIN64)
 #define ZELT_STDCALL __stdcall
@@ -60,7 +60,7 @@ Bool8 ZELT_STDCALL GermanMount_DLL();
 Bool8 ZELT_STDCALL TelescopeOuest_DLL();
 
 // Motion
-Bool8 ZELT_STDCALL InitTelescopeEngineDevice_DLL(zelt::EngineCaps* caps);
+Bool8 ZELT_STDCALL InitTelescopeEngineDevice_DLL(zelt::host::EngineCaps* caps);
 Bool8 ZELT_STDCALL CloseEngineTelescopeDevice_DLL();
 Bool8 ZELT_STDCALL MoveEngineDevice_DLL(uint8_t direction, uint8_t speedIndex);
 Bool8 ZELT_STDCALL MoveEventEngineDevice_DLL();

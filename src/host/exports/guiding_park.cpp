@@ -1,9 +1,10 @@
 // Pulse-guiding and park exports.
+#include "host/driver_state.h"
 #include "host/exports/exports.h"
 #include "host/exports/library_instance.h"
 #include "host/not_available.h"
+#include "host/out_argument.h"
 #include "motion/pulse_guiding.h"
-#include "pointing/park_queries.h"
 
 using zelt::host::Driver;
 using zelt::host::HostBool;
@@ -14,21 +15,21 @@ extern "C" {
 Bool8 ZELT_STDCALL PulseGuideDevice_DLL(uint16_t alphaSense, uint16_t deltaSense,
                                         uint16_t alphaDurationMs, uint16_t deltaDurationMs) {
   return HostBool([&] {
-    return zelt::motion::PulseGuide(Driver(), alphaSense, deltaSense, alphaDurationMs,
-                                    deltaDurationMs);
+    Driver().pulses.PulseGuide(alphaSense, deltaSense, alphaDurationMs, deltaDurationMs);
+    return true;
   });
 }
 
 Bool8 ZELT_STDCALL PulseGuideAscomDevice_DLL(uint16_t alphaSense, uint16_t deltaSense,
                                              uint16_t alphaDurationMs, uint16_t deltaDurationMs) {
   return HostBool([&] {
-    return zelt::motion::PulseGuideAscom(Driver(), alphaSense, deltaSense, alphaDurationMs,
-                                         deltaDurationMs);
+    return Driver().pulses.PulseGuideAscom(alphaSense, deltaSense, alphaDurationMs,
+                                           deltaDurationMs);
   });
 }
 
 Bool8 ZELT_STDCALL IsPulseGuidingDevice_DLL() {
-  return HostBool([&] { return zelt::motion::IsPulseGuiding(Driver()); });
+  return HostBool([&] { return Driver().pulses.IsPulseGuiding(); });
 }
 
 Bool8 ZELT_STDCALL ParkTel_DLL(double, double) {
@@ -40,11 +41,17 @@ Bool8 ZELT_STDCALL UnParkTel_DLL() {
 }
 
 Bool8 ZELT_STDCALL IsParkedDevice_DLL(Bool8* parked) {
-  return HostBool([&] { return zelt::IsParked(Driver(), parked); });
+  return HostBool([&] {
+    zelt::host::OutArgument(parked) = Driver().park.Parked() ? 1 : 0;
+    return true;
+  });
 }
 
 Bool8 ZELT_STDCALL IsParkingDevice_DLL(Bool8* parking) {
-  return HostBool([&] { return zelt::IsParking(Driver(), parking); });
+  return HostBool([&] {
+    zelt::host::OutArgument(parking) = Driver().park.Parking() ? 1 : 0;
+    return true;
+  });
 }
 
 }  // extern "C"

@@ -1,43 +1,42 @@
 #include "host/exports/library_instance.h"
 
+#include <atomic>
+#include <exception>
+#include <mutex>
+
 #include "common/error.h"
 #include "host/driver_state.h"
-#include "platform/clock.h"
-#include "platform/files.h"
-#include "platform/main_thread.h"
+#include "platform/library_unload.h"
 #include "platform/settings_store.h"
-#include "platform/ui.h"
 
 namespace zelt::host {
 namespace {
 
-// The one process-wide instance. A plain pointer on purpose: it is released by the unload
-// notification only, never by the runtime's exit-time destructors (at process exit the other
-// threads are gone and their locks may be left held).
-DriverState* gDriver = nullptr;
+std::mutex gBuildLock;
+// A plain pointer on purpose: released by the unload only (platform/library_unload.h), never
+// by the runtime's exit-time destructors of this file.
+std::atomic<DriverState*> gDriver{nullptr};
+
+void ReleaseDriver() {
+  delete gDriver.exchange(nullptr);
+}
 
 }  // namespace
 
-bool LoadDriver() noexcept {
-  try {
-    PlatformSeams seams{platform::SystemClock(), platform::SystemMainThread(), platform::SystemUi(),
-                        platform::DocumentsFolder(), platform::UserSettingsStore()};
-    gDriver = new DriverState(seams);
-    return true;
-  } catch (...) {
-    gDriver = nullptr;
-    return false;
-  }
-}
-
-void UnloadDriver() noexcept {
-  delete gDriver;
-  gDriver = nullptr;
-}
-
 DriverState& Driver() {
-  if (gDriver == nullptr) Raise("Erreur Fatale : Librairie ZELT32 non initialisée !");
-  return *gDriver;
+  if (DriverState* state = gDriver.load()) return *state;
+  std::lock_guard<std::mutex> guard(gBuildLock);
+  if (DriverState* state = gDriver.load()) return *state;
+  try {
+    // The seams first: the release registered after them runs before they are destroyed.
+    const PlatformSeams seams = SystemSeams(platform::UserSettingsStore());
+    gDriver.store(new DriverState(seams));
+    platform::ReleaseAtUnload(&ReleaseDriver);
+  } catch (...) {
+    Raise("Erreur Fatale : Librairie ZELT32 non initialisée ! " +
+          MessageOf(std::current_exception()));
+  }
+  return *gDriver.load();
 }
 
 }  // namespace zelt::host

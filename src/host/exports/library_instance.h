@@ -1,6 +1,7 @@
-// The process-wide driver state of the loaded library: created at load (DllMain on Windows, a
-// constructor function of the shared object on Linux), destroyed at unload in reverse order.
-// Unloading does not close a connection: the host closes it first.
+// The process-wide driver state of the loaded library. It is built by the first export call
+// that needs it, on the host's thread (never under the system's loader lock), and released at
+// unload in reverse order (platform/library_unload.h). Unloading does not close a connection:
+// the host closes it first.
 #pragma once
 
 namespace zelt {
@@ -9,12 +10,8 @@ class DriverState;
 
 namespace host {
 
-// Builds the state with the system's seams. False when that fails (the load then fails on
-// Windows; on Linux every export reports the error). Loader thread.
-bool LoadDriver() noexcept;
-void UnloadDriver() noexcept;
-
-// The loaded state; raises DriverError when the library could not build it.
+// The state, built with the system's seams on first use. Raises DriverError with the reason
+// when it cannot be built (the next call tries again).
 DriverState& Driver();
 
 }  // namespace host

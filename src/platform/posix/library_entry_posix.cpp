@@ -1,14 +1,17 @@
-// Load and unload of the native shared object.
-#include "host/exports/library_instance.h"
+// Unload of the native shared object.
+#include <cstdlib>
 
-namespace {
+#include "platform/library_unload.h"
 
-__attribute__((constructor)) void LoadZelt32() {
-  zelt::host::LoadDriver();
+namespace zelt::platform {
+
+void ReleaseAtUnload(void (*release)()) {
+  static bool registered = false;
+  if (registered) return;
+  registered = true;
+  // Inside a shared object, atexit handlers run at dlclose or at exit, whichever comes first,
+  // in reverse order with the function-local statics constructed before them.
+  std::atexit(release);
 }
 
-__attribute__((destructor)) void UnloadZelt32() {
-  zelt::host::UnloadDriver();
-}
-
-}  // namespace
+}  // namespace zelt::platform

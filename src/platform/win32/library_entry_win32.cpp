@@ -1,18 +1,24 @@
-// Load and unload of the DLL.
+// Load and unload of the DLL. Nothing is built under the loader lock: the driver state is built
+// by the first export call.
 #include <windows.h>
 
-#include "host/exports/library_instance.h"
+#include "platform/library_unload.h"
+
+namespace {
+void (*gRelease)() = nullptr;
+}
+
+namespace zelt::platform {
+
+void ReleaseAtUnload(void (*release)()) {
+  if (gRelease == nullptr) gRelease = release;
+}
+
+}  // namespace zelt::platform
 
 extern "C" BOOL WINAPI DllMain(HINSTANCE, DWORD reason, LPVOID reserved) {
-  switch (reason) {
-    case DLL_PROCESS_ATTACH:
-      return zelt::host::LoadDriver() ? TRUE : FALSE;
-    case DLL_PROCESS_DETACH:
-      // At process exit (reserved set) the other threads are gone, possibly inside one of our
-      // locks: the system reclaims everything, nothing is released here.
-      if (reserved == nullptr) zelt::host::UnloadDriver();
-      return TRUE;
-    default:
-      return TRUE;
-  }
+  // At process exit (reserved set) the other threads are gone, possibly inside one of our
+  // locks: the system reclaims everything, nothing is released here.
+  if (reason == DLL_PROCESS_DETACH && reserved == nullptr && gRelease != nullptr) gRelease();
+  return TRUE;
 }

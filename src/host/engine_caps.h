@@ -5,9 +5,7 @@
 #include <cstddef>
 #include <cstdint>
 
-namespace zelt {
-
-class DriverState;
+namespace zelt::host {
 
 struct EngineCaps {
   uint8_t Slot0;   // 1
@@ -28,7 +26,4 @@ static_assert(offsetof(EngineCaps, Slot11) == 11);
 
 inline constexpr EngineCaps kEngineCaps{1, 1, 1, 1, 10000, 1, 0, 1, 1};
 
-// Fills `caps` between the trace lines "InitTelescopeEngine_DLL"; always true. Host thread.
-bool InitTelescopeEngine(DriverState& state, EngineCaps* caps);
-
-}  // namespace zelt
+}  // namespace zelt::host

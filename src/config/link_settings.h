@@ -4,7 +4,7 @@
 
 #include <cstdint>
 
-namespace zelt::link {
+namespace zelt::config {
 
 struct LinkSettings {
   uint8_t port = 1;               // COM port number, 0..255
@@ -14,4 +14,4 @@ struct LinkSettings {
   bool purgeCommMethod = false;   // true: discard both buffers; false: wait for output to drain
 };
 
-}  // namespace zelt::link
+}  // namespace zelt::config

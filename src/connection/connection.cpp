@@ -1,0 +1,62 @@
+#include "connection/connection.h"
+
+#include <algorithm>
+
+#include "common/format.h"
+#include "diag/log.h"
+#include "link/controller_link.h"
+#include "motion/axis_control.h"
+#include "motion/pulse_guiding.h"
+#include "pointing/park_state.h"
+#include "pointing/slew_state.h"
+#include "timing/connection_timer.h"
+
+namespace zelt::connection {
+namespace {
+
+double SlowestPointingRate(double slow, double fast) {
+  const double a = std::abs(slow);
+  const double b = std::abs(fast);
+  if (a > 0 && b > 0) return std::min(a, b);
+  return std::max(a, b);
+}
+
+}  // namespace
+
+Connection::Connection(const ConnectionParts& parts) : parts_(parts) {}
+
+Connection::~Connection() {
+  Close();
+}
+
+bool Connection::Open(int port) {
+  if (IsOpen()) {
+    parts_.log.LogLine("Connection", "Connection already open: closed before opening it again");
+    Close();
+  }
+  if (!parts_.link.Open(port)) return false;
+  parts_.link.exchange().PurgeCom(parts_.link.Handle());
+  const SpeedRecord& v = parts_.settings.SpeedIntZELT;
+  parts_.axes.SetWaitBounds(
+      motion::AxisWaitBoundMs(v.Resol_AD, SlowestPointingRate(v.V_Point_L_AD, v.V_Point_R_AD)),
+      motion::AxisWaitBoundMs(v.Resol_DEC, SlowestPointingRate(v.V_Point_L_DEC, v.V_Point_R_DEC)));
+  parts_.backlashTimer.Create({});
+  parts_.slew.delayTimer().Create({});
+  parts_.park.timer().Create({});
+  parts_.pulses.CreateTimers();
+  return true;
+}
+
+void Connection::Close() {
+  parts_.pulses.FreeTimers();
+  parts_.park.timer().Free();
+  parts_.slew.delayTimer().Free();
+  parts_.backlashTimer.Free();
+  parts_.link.Close();
+}
+
+bool Connection::IsOpen() const {
+  return parts_.link.IsOpen();
+}
+
+}  // namespace zelt::connection

@@ -1,0 +1,142 @@
+// The axes of the mount as the motion orders drive them: manual moves and stops, relative step
+// moves, and the waits for an axis to come to rest. Owns the per-axis speed of the last manual
+// move (MoveStateLock) and the count of stops in progress (StopPending).
+//
+// Axis: 0 = Alpha, 1 = Delta. Threads: the host's thread, except STOPTelescope (and what it
+// calls), which the pulse timers also run on their own workers. Each exchange is atomic under
+// PortLock, a sequence of them is not.
+//
+// Every wait for an axis is bounded by that axis's wait bound (SetWaitBounds): an axis that
+// still answers "moving" after it raises kAxisStillMovingText naming the axis. A stop that
+// arrives while a move waits for its axis drops that move.
+#pragma once
+
+#include <array>
+#include <atomic>
+#include <cstdint>
+#include <functional>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "common/guarded.h"
+#include "link/framed_orders.h"
+
+namespace zelt {
+class Log;
+}
+namespace zelt::link {
+class ControllerLink;
+}
+namespace zelt::timing {
+class ConnectionTimer;
+class Waiter;
+}  // namespace zelt::timing
+
+namespace zelt::motion {
+
+inline constexpr const char* kNoStatusText =
+    "Erreur lecture état mouvement ZELT32, pas de réponse !";
+// "%s" is the axis name, "Alpha" or "Delta".
+inline constexpr const char* kAxisStillMovingText =
+    "Erreur ZELT32, l'axe %s est toujours en mouvement !";
+
+// Speed index as the host gives it.
+inline constexpr uint8_t kFastPointingSpeed = 0;  // V_Point_R_*
+inline constexpr uint8_t kSlowPointingSpeed = 1;  // V_Point_L_*
+inline constexpr uint8_t kCorrectionSpeed = 2;    // V_Corr_P_*, the guiding speed
+
+struct ManualMove {
+  int axis;
+  link::FramedOrder order;
+};
+
+// The order of a manual move for a direction code as the host gives it (0 and 1 move Delta, 2
+// and 3 Alpha; 0 and 3 take the X/G/D family, 1 and 2 the W/F/Q family, by speed index);
+// nothing for a direction above 3 or a speed above 2.
+std::optional<ManualMove> ManualMoveOrder(uint8_t direction, uint8_t speed);
+
+// The host's north and south buttons move the other way on a German mount with the tube west
+// of the pier (the Delta axis turns the other way round for the same sky direction).
+inline bool ExchangeNorthSouth(bool germanMount, bool tubeWest) {
+  return germanMount && tubeWest;
+}
+
+// The longest a real move can keep an axis busy: half a turn of `resolution` microsteps at
+// `slowestRate` microsteps per second, plus 10 s; 10 minutes when the rate is unknown (<= 0).
+uint32_t AxisWaitBoundMs(int32_t resolution, double slowestRate);
+
+class AxisControl {
+ public:
+  // `backlash`: the backlash take-up timer; a take-up pending counts as motion of both axes.
+  AxisControl(link::ControllerLink& link, Log& log, timing::Waiter& waiter,
+              const timing::ConnectionTimer& backlash);
+  AxisControl(const AxisControl&) = delete;
+  AxisControl& operator=(const AxisControl&) = delete;
+
+  // Milliseconds each axis may stay busy while an order waits for it ([0] Alpha, [1] Delta).
+  void SetWaitBounds(uint32_t alphaMs, uint32_t deltaMs);
+  // Runs on the host's thread at the start of every stop made there, before the axes are
+  // stopped: the timers that would start a move later (backlash take-up, the slew's second
+  // axis) are disabled by it. Host thread, before the connection starts.
+  void AddHostStopAction(std::function<void()> action);
+
+  // Sends `order` to the axis on the connection's port. The acknowledge is not looked at: a
+  // refused order reads as a silent one.
+  void SendOrder(const link::FramedOrder& order, int axis);
+  // The controller's own motion status: true while the axis moves (reply other than 1). Up to
+  // three status exchanges; raises kNoStatusText when none is answered.
+  bool IsZELTSlewing(int axis);
+  // IsZELTSlewing, or a backlash take-up pending.
+  bool AxisBusy(int axis);
+
+  // Starts the manual move of (direction, speed) and records the speed for the axis's stop.
+  // exchangeNorthSouth (a German mount with the tube west, for the host's buttons) exchanges
+  // directions 0 and 1. Dropped with a log line while exactly one stop is in progress, or when
+  // a stop comes while it waits for the axis. Nothing is sent for an unknown direction or speed.
+  void MoveTelescope(uint8_t direction, uint8_t speed, bool exchangeNorthSouth);
+  // Stops the chosen axes by their recorded speed: a pointing-speed axis gets StopOrder when it
+  // moves and is waited for, a correction-speed axis gets NominalRate whether it moves or not.
+  // Any thread; the host-stop actions run only on the host's thread.
+  void STOPTelescope(bool stopAlpha, bool stopDelta);
+  // Alpha's tracking off and Delta's rate to zero, each once its axis is idle.
+  void STOP_ALL_Telescope();
+
+  // A relative move of `steps` (0: nothing) once the axis's own status is idle; a pending
+  // backlash take-up is not waited for (the take-up itself is such a move).
+  void TelescopeMoveAxe(int axis, int32_t steps);
+  // TelescopeMoveAxe of Delta, then of Alpha.
+  void TelescopeMove(int32_t alphaSteps, int32_t deltaSteps);
+  // Relative moves of both axes (0: nothing), each once AxisBusy is false; `place` names the
+  // wait in the log.
+  void MoveOffsetSteps(int32_t alphaSteps, int32_t deltaSteps, std::string_view place);
+
+  using SpeedPair = std::array<uint8_t, 2>;
+  // MoveSpeedState: the speed index each axis was last started at by a manual move, [0] Alpha,
+  // [1] Delta; it decides how a stop ends the axis.
+  Guarded<SpeedPair>& MoveSpeedState() { return moveSpeedState_; }
+  // StopPending: stops in progress, changed only by atomic operations.
+  std::atomic<int32_t>& StopPending() { return stopPending_; }
+
+ private:
+  // Waits while busy(axis); false when a stop arrived meanwhile (cancellable waits only).
+  bool WaitForAxis(int axis, std::string_view place, bool (AxisControl::*busy)(int),
+                   bool cancellable);
+  void StopAxis(int axis, uint8_t speed);
+
+  link::ControllerLink& link_;
+  Log& log_;
+  timing::Waiter& waiter_;
+  const timing::ConnectionTimer& backlash_;
+  std::vector<std::function<void()>> hostStopActions_;
+  std::array<std::atomic<uint32_t>, 2> waitBoundMs_;
+  Guarded<SpeedPair> moveSpeedState_;  // MoveStateLock
+  // Stops in progress (host thread and pulse timers): a manual move that finds exactly 1 is
+  // dropped. Changed only by atomic operations.
+  std::atomic<int32_t> stopPending_{0};
+  // Every stop ever begun; a move that waits for its axis is dropped when this changes.
+  std::atomic<uint64_t> stopsBegun_{0};
+};
+
+}  // namespace zelt::motion
