@@ -2,19 +2,38 @@
 
 #include "common/error.h"
 #include "common/format.h"
+#include "platform/file_lock.h"
 #include "platform/files.h"
 #include "platform/whole_file.h"
 
 namespace zelt::config {
+namespace {
+
+// Another process's store may be writing the same file; its read-modify-write must not
+// interleave with ours, or one of the two changes is lost.
+void RequireLock(const platform::FileLock& lock, const std::string& path) {
+  if (!lock.Held()) Raise(Format("Impossible d'écrire le fichier de réglages '%s'", path));
+}
+
+}  // namespace
 
 RegeditFileStore::RegeditFileStore(std::string path, std::string keyPath)
     : path_(std::move(path)), keyPath_(std::move(keyPath)) {
   bool missing = false;
   document_ = Load(missing);
   if (missing) {
-    document_.Key(keyPath_);
-    Save(document_);
+    const platform::FileLock lock(LockPath());
+    RequireLock(lock, path_);
+    document_ = Load(missing);  // another process may have created it meanwhile
+    if (missing) {
+      document_.Key(keyPath_);
+      Save(document_);
+    }
   }
+}
+
+std::string RegeditFileStore::LockPath() const {
+  return path_ + ".lock";
 }
 
 RegeditDocument RegeditFileStore::Load(bool& missing) const {
@@ -62,6 +81,8 @@ void RegeditFileStore::Write(std::string_view name, StoredValue value) {
   if (name.empty() || breaksLine(name) || breaksLine(value.text))
     Raise(platform::WriteFailedText(name));
 
+  const platform::FileLock lock(LockPath());
+  RequireLock(lock, path_);
   bool missing = false;
   RegeditDocument document = Load(missing);
   RegeditKey& key = document.Key(keyPath_);

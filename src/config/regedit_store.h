@@ -2,9 +2,11 @@
 // platforms without a registry. The file holds the key `keyPath` (other keys in it are kept as
 // they are). Opening reads the file, creating it when missing; every write reads the file
 // again, changes the one value and replaces the file atomically (platform/whole_file.h), so
-// writers through other store objects are not undone. A write that changes nothing leaves the
-// file alone. A file that is unreadable, corrupt or truncated raises DriverError naming it and
-// is never overwritten.
+// writers through other store objects are not undone. That read-modify-write (and the creation
+// of a missing file) holds the lock file "<path>.lock" beside it (platform/file_lock.h), so
+// stores of other processes and threads wait for each other and no write is lost. A write that
+// changes nothing leaves the file alone. A file that is unreadable, corrupt or truncated raises
+// DriverError naming it and is never overwritten.
 #pragma once
 
 #include <string>
@@ -37,6 +39,7 @@ class RegeditFileStore final : public platform::SettingsStore {
   RegeditDocument Load(bool& missing) const;
   void Save(const RegeditDocument& document) const;
   void Write(std::string_view name, StoredValue value);
+  std::string LockPath() const;
   const StoredValues& Values() const;
 
   std::string path_;

@@ -8,6 +8,7 @@
 #include "common/numbers.h"
 #include "platform/clock.h"
 #include "platform/files.h"
+#include "platform/paths.h"
 
 namespace zelt {
 namespace {
@@ -18,12 +19,6 @@ std::string RandomDigits(uint64_t seed, int count) {
   std::string digits;
   for (int i = 0; i < count; ++i) digits += static_cast<char>('0' + digit(generator));
   return digits;
-}
-
-std::string WithSeparator(std::string folder) {
-  const char sep = platform::PathSeparator();
-  if (folder.empty() || folder.back() != sep) folder += sep;
-  return folder;
 }
 
 // Days since 1899-12-30 to a civil date (proleptic Gregorian).
@@ -50,15 +45,19 @@ Log::Log(platform::Clock& clock, const std::string& documentsFolder) : clock_(cl
   clock_.Sleep(200);
   const int64_t counts = clock_.PerformanceCounter() - start;
   counterScale_ = counts > 0 ? 200.0 / static_cast<double>(counts) * 1000.0 : 1.0;
-  const char sep = platform::PathSeparator();
-  std::string folder = WithSeparator(documentsFolder) + "ZELT32" + sep + "ZELT32_logs" + sep;
-  platform::CreateFolders(folder);
-  filePath_ = folder + fileName;
+  const std::string folder =
+      platform::JoinPath(platform::JoinPath(documentsFolder, "ZELT32"), "ZELT32_logs");
+  if (folder.empty()) {
+    problem_ = kNoLogFolderText;
+  } else {
+    platform::CreateFolders(folder);
+    filePath_ = platform::JoinPath(folder, fileName);
+  }
   lastThread_ = clock_.CurrentThreadId();
 }
 
 void Log::SetEnabled(bool enabled) {
-  enabled_.store(enabled, std::memory_order_relaxed);
+  enabled_.store(enabled && !filePath_.empty(), std::memory_order_relaxed);
 }
 
 bool Log::Enabled() const {
@@ -100,9 +99,12 @@ void Log::WriteLog(std::string_view text) {
     line += ElapsedText(micros);
     line += " : ";
     line += text;
-    platform::AppendLine(filePath_, line);  // a line that cannot be written is lost
-    lastCounter_ = counter;
-    lastThread_ = thread;
+    // A line that cannot be written is lost; the next line is stamped against the one before
+    // it in the file.
+    if (platform::AppendLine(filePath_, line)) {
+      lastCounter_ = counter;
+      lastThread_ = thread;
+    }
   } catch (...) {
     // Logging never raises to its caller.
   }

@@ -18,21 +18,27 @@ class Clock;
 
 namespace zelt {
 
+inline constexpr const char* kNoLogFolderText = "Dossier Documents introuvable : journal désactivé";
+
 class Log {
  public:
   // Set-up at load: prepares the file name (ten random digits), measures the counter scale over
   // 200 ms and creates "<documents>/ZELT32/ZELT32_logs/". The file itself is created by the
-  // first line written. The constructing thread counts as the last writer.
+  // first line written. The constructing thread counts as the last writer. With no documents
+  // folder (empty text) there is no log file: logging stays off and Problem() says why.
   Log(platform::Clock& clock, const std::string& documentsFolder);
 
   Log(const Log&) = delete;
   Log& operator=(const Log&) = delete;
 
+  // Logging stays off when there is no log file.
   void SetEnabled(bool enabled);
   bool Enabled() const;
 
-  // Full path of this load's log file.
+  // Full path of this load's log file; empty when there is none.
   const std::string& FilePath() const { return filePath_; }
+  // Why there is no log file (kNoLogFolderText), for the caller to show; empty otherwise.
+  const std::string& Problem() const { return problem_; }
   // Microseconds per performance-counter count, measured at load.
   double CounterScale() const { return counterScale_; }
 
@@ -73,6 +79,7 @@ class Log {
   std::recursive_mutex lock_;
   std::atomic<bool> enabled_{false};
   std::string filePath_;
+  std::string problem_;
   double counterScale_ = 1.0;
   int64_t lastCounter_ = 0;
   uint32_t lastThread_ = 0;

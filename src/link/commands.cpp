@@ -112,7 +112,9 @@ bool SendCommand(PortExchange& link, SerialHandle handle, std::span<const uint8_
   link.FlushWriteRead(handle, frame, kFrameSize, written, received,
                       static_cast<uint8_t>(replyLen + 1), countRead);
   reply = ReplyText(received, replyLen);
-  return received[0] == kAcknowledge;
+  // A reply cut off before its last data byte is no acknowledgement, whatever its first byte:
+  // its tail would be the zeroed buffer.
+  return countRead >= replyLen + 1u && received[0] == kAcknowledge;
 }
 
 bool SendCommand(PortExchange& link, SerialHandle handle, const FramedOrder& order, uint8_t axis,

@@ -48,7 +48,9 @@ std::string ReplyText(std::span<const uint8_t> received, uint8_t replyLen);
 
 // One framed order (payload: order byte and up to five arguments; replyLen 0..254). `reply`
 // receives the reply text ("0" when the controller is silent). Returns true when the order was
-// acknowledged; raises only what FlushWriteRead raises.
+// acknowledged: the first reply byte is the acknowledge and all replyLen data bytes arrived
+// (a cut-off reply is not acknowledged, though its text is still built as above). Raises only
+// what FlushWriteRead raises.
 bool SendCommand(PortExchange& link, SerialHandle handle, std::span<const uint8_t> payload,
                  uint8_t replyLen, uint8_t axis, std::string& reply);
 bool SendCommand(PortExchange& link, SerialHandle handle, const FramedOrder& order, uint8_t axis,

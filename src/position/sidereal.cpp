@@ -40,6 +40,7 @@ double SiderealAngleNow(const platform::Clock& clock, double longitude) {
 }
 
 long double HourAngleAt(double utcDate, double longitude, double rightAscension) {
+  NormalizeAngle(rightAscension);  // one correction by 2 pi below only covers one turn
   long double h = static_cast<long double>(SiderealAngle(longitude, utcDate)) -
                   static_cast<long double>(rightAscension);
   if (h > kPi) h -= kTwoPi;

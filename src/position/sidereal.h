@@ -29,7 +29,8 @@ double SiderealAngle(double longitude, double utcDate);
 double SiderealAngleNow(const platform::Clock& clock, double longitude);
 
 // Hour angle of `rightAscension` at the universal date, in (-pi, pi], negative east of the
-// meridian. Callers that want hours multiply by 12 / pi.
+// meridian. A right ascension outside [0, 2 pi) is brought into it first. Callers that want hours
+// multiply by 12 / pi.
 long double HourAngleAt(double utcDate, double longitude, double rightAscension);
 
 // Hour angle of `rightAscension` now, at the clock's universal time.

@@ -45,7 +45,8 @@ TEST_F(CommandsTest, FramesOnTheWireAreByteExact) {
   for (const Case& c : cases) {
     parts.port.Answer({kAcknowledge});
     std::string reply;
-    EXPECT_TRUE(SendCommand(parts.link, handle, c.order, c.axis, reply)) << OrderName(c.order.bytes[0]);
+    EXPECT_TRUE(SendCommand(parts.link, handle, c.order, c.axis, reply))
+        << OrderName(c.order.bytes[0]);
     EXPECT_EQ(parts.port.Writes().back(), c.frame) << OrderName(c.order.bytes[0]);
     EXPECT_EQ(reply, "6");
   }
@@ -105,11 +106,13 @@ TEST_F(CommandsTest, ReplyTexts) {
        true},
       {"refused query", framed::ParameterBlockQuery(), {{21}}, "21", false},
       {"datum 21 is not a refusal", framed::MemoryByteQuery(3), {{6, 21}}, "\x15", true},
-      {"short reply keeps the zeroed tail",
+      // A cut-off reply is not an acknowledgement; its text keeps the zeroed tail.
+      {"cut-off reply",
        framed::TrackingStateQuery(),
-       {{6, 1, 2}},
-       std::string("\x01\x02", 2) + std::string(9, '\0'),
-       true},
+       {{6, 1, 2, 3}},
+       std::string("\x01\x02\x03", 3) + std::string(8, '\0'),
+       false},
+      {"acknowledge byte alone", framed::MemoryByteQuery(3), {{6}}, std::string(1, '\0'), false},
   };
   for (const Case& c : cases) {
     for (const Bytes& b : c.script) parts.port.Answer(b);

@@ -103,6 +103,45 @@ TEST_F(LogTest, UnwritableFileLosesLinesSilently) {
   EXPECT_NO_THROW(log.LogLine("Place", "lost"));
 }
 
+TEST_F(LogTest, LostLineLeavesMarkAndElapsedToTheLineBefore) {
+  Log log(clock, folder.path());
+  log.SetEnabled(true);
+  log.WriteLog("first");
+  // For one line a folder stands where the file should be: that line is lost.
+  const std::string aside = folder.path() + "/aside.log";
+  std::filesystem::rename(log.FilePath(), aside);
+  std::filesystem::create_directory(log.FilePath());
+  clock.AdvanceMicroseconds(300);
+  clock.SetThreadId(0xBEEF);
+  log.WriteLog("lost");
+  std::filesystem::remove(log.FilePath());
+  std::filesystem::rename(aside, log.FilePath());
+
+  clock.AdvanceMicroseconds(200);
+  clock.SetThreadId(0x1A2);
+  log.WriteLog("next");
+  const auto lines = Lines(log.FilePath());
+  ASSERT_EQ(lines.size(), 2u);
+  EXPECT_EQ(lines[1].substr(0, 10), " [0x01A2]:") << lines[1];  // same writer as "first"
+  EXPECT_NE(lines[1].find(" {500 µs} : next"), std::string::npos) << lines[1];
+}
+
+TEST_F(LogTest, FolderPathHasOneSeparatorAndNoFolderMeansNoLog) {
+  {
+    Log log(clock, folder.path() + "/");
+    EXPECT_EQ(std::filesystem::path(log.FilePath()).parent_path().string(),
+              folder.path() + "/ZELT32/ZELT32_logs");
+    EXPECT_EQ(log.Problem(), "");
+  }
+  // Without a documents folder nothing goes to the root: no file, logging stays off.
+  Log log(clock, "");
+  log.SetEnabled(true);
+  EXPECT_FALSE(log.Enabled());
+  EXPECT_EQ(log.FilePath(), "");
+  EXPECT_EQ(log.Problem(), "Dossier Documents introuvable : journal désactivé");
+  EXPECT_NO_THROW(log.LogLine("Place", "lost"));
+}
+
 TEST(LogText, ElapsedForms) {
   EXPECT_EQ(Log::ElapsedText(350), " {350 µs}");
   EXPECT_EQ(Log::ElapsedText(999), " {999 µs}");

@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 #include <cstdlib>
 #include <filesystem>
@@ -202,9 +204,10 @@ TEST_F(RegeditStoreTest, ReplacementIsAtomicAndKeepsFileMode) {
   ASSERT_EQ(::stat(Path().c_str(), &after), 0);
   EXPECT_NE(after.st_ino, before.st_ino);  // a new file renamed over the old one
   EXPECT_EQ(after.st_mode & 07777, 0600u);
-  EXPECT_EQ(
-      std::distance(fs::directory_iterator(folder.path() + "/ZELT32"), fs::directory_iterator{}),
-      1);  // no temporary file left
+  for (const auto& entry : fs::directory_iterator(folder.path() + "/ZELT32")) {
+    const std::string name = entry.path().filename().string();
+    EXPECT_TRUE(name == "zelt32.reg" || name == "zelt32.reg.lock") << name;  // no temporary file
+  }
 
   store->WriteInteger("port", 2);  // nothing changes: the file is not rewritten
   struct stat same {};
@@ -238,6 +241,47 @@ TEST_F(RegeditStoreTest, BinaryOfAnotherLengthIsNoFloat) {
   WriteText(Path(), "REGEDIT4\n\n[HKEY_CURRENT_USER\\SOFTWARE\\ZELT32]\n\"Lat\"=hex:00,00,00,00\n");
   EXPECT_EQ(ErrorOf([&] { RegeditFileOpener(Path()).Open()->ReadFloat("Lat"); }),
             "Invalid data type for 'Lat'");
+}
+
+TEST_F(RegeditStoreTest, TwoProcessesWritingAtOnceLoseNoValue) {
+  // Each writer process opens its own store (the file does not exist yet) and writes its own
+  // names; the read-modify-write of one must never undo a value of the other.
+  constexpr int kWrites = 150;
+  const RegeditFileOpener opener(Path());
+  int start[2];
+  ASSERT_EQ(::pipe(start), 0);
+  std::vector<pid_t> writers;
+  for (const std::string prefix : {"A", "B"}) {
+    const pid_t pid = ::fork();
+    ASSERT_GE(pid, 0);
+    if (pid == 0) {
+      ::close(start[1]);
+      char go = 0;
+      [[maybe_unused]] const ssize_t n = ::read(start[0], &go, 1);  // returns when the pipe closes
+      int status = 0;
+      try {
+        auto store = opener.Open();
+        for (int i = 0; i < kWrites; ++i) store->WriteInteger(prefix + std::to_string(i), i);
+      } catch (...) {
+        status = 1;
+      }
+      ::_exit(status);
+    }
+    writers.push_back(pid);
+  }
+  ::close(start[0]);
+  ::close(start[1]);  // both writers start now
+  for (const pid_t pid : writers) {
+    int status = 0;
+    ASSERT_EQ(::waitpid(pid, &status, 0), pid);
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
+  }
+  auto store = opener.Open();
+  std::vector<std::string> lost;
+  for (const std::string prefix : {"A", "B"})
+    for (int i = 0; i < kWrites; ++i)
+      if (!store->Exists(prefix + std::to_string(i))) lost.push_back(prefix + std::to_string(i));
+  EXPECT_TRUE(lost.empty()) << lost.size() << " lost, first " << lost.front();
 }
 
 // Sets an environment variable for the test's duration.

@@ -111,6 +111,31 @@ TEST(Sidereal, HourAngleLiesInOpenMinusPiToPi) {
   }
 }
 
+TEST(Sidereal, HourAngleOfARightAscensionOutsideOneTurnStaysInRange) {
+  // At utcDate 1.5 and longitude 0 the sidereal angle is 67125.836 s of a day: about 4.8814.
+  const double date = 1.5;
+  const double s = SiderealAngle(0, date);
+  const struct {
+    double ra;
+    double sameAs;  // the right ascension within one turn that it stands for
+  } cases[] = {
+      {20.0, 20.0 - 3 * kTwoPi},
+      {kTwoPi + 1.0, 1.0},
+      {-0.5, kTwoPi - 0.5},
+      {-4 * kPi + 0.3, 0.3},
+      {s + kTwoPi, s},
+      {1000.0, std::fmod(1000.0, kTwoPi)},
+      {-1000.0, kTwoPi - std::fmod(1000.0, kTwoPi)},
+  };
+  for (const auto& c : cases) {
+    const long double h = HourAngleAt(date, 0, c.ra);
+    EXPECT_GT(h, -kPi) << c.ra;
+    EXPECT_LE(h, kPi) << c.ra;
+    EXPECT_NEAR(static_cast<double>(h), static_cast<double>(HourAngleAt(date, 0, c.sameAs)), 1e-9)
+        << c.ra;
+  }
+}
+
 TEST(Sidereal, TimeZoneHoursTruncatesTheBias) {
   using Result = platform::TimeZoneInfo::Result;
   const struct {
