@@ -1,13 +1,17 @@
 #include "sim/axis_model.h"
 
+#include <algorithm>
 #include <cmath>
+#include <limits>
 
 namespace zelt::sim {
 namespace {
 
-// Ramps that take an axis moving at `v` over the distance `d` and leave it at rest, at
+constexpr double kNever = std::numeric_limits<double>::infinity();
+
+// Ramps that take a move running at `v` over the distance `d` and leave it at rest, at
 // acceleration `a`, never faster than `vmax` (unless it already was, then it first slows down).
-// Works in the frame where the distance is positive; an axis moving the wrong way brakes first,
+// Works in the frame where the distance is positive; a move running the wrong way brakes first,
 // one too fast to stop in time brakes past the goal and comes back.
 template <typename Plan>
 void AppendMove(Plan& plan, double v, double d, double a, double vmax) {
@@ -45,6 +49,13 @@ void AppendMove(Plan& plan, double v, double d, double a, double vmax) {
 
 }  // namespace
 
+void AxisModel::Steps::Add(double distance) {
+  fraction += distance;
+  const double wholePart = std::floor(fraction);
+  whole += static_cast<int64_t>(wholePart);
+  fraction -= wholePart;
+}
+
 AxisModel::AxisModel(int axis) : axis_(axis) {
   PowerUp(DefaultMemory(), 0, false, 0);
 }
@@ -52,72 +63,96 @@ AxisModel::AxisModel(int axis) : axis_(axis) {
 void AxisModel::PowerUp(const Memory& memory, int32_t counter, bool parked, int64_t nowUs) {
   memory_ = memory;
   lastUs_ = nowUs;
-  steps_ = counter;
-  fraction_ = 0.0;
+  heldTravel_ = moveTravel_ = Steps{};
+  sense_ = memory_[address::kDirection] == 1 ? 1 : -1;
+  counterBase_ = counter;
+  shaftBase_ = 0;
   parked_ = axis_ == 0 && parked;
   tracking_ = axis_ == 0 && !parked;
-  baseRate_ = NominalRate();
-  velocity_ = baseRate_;
-  cruise_ = baseRate_;
+  held_ = NominalRate();
+  correction_ = 0.0;
+  heldVelocity_ = held_;
+  moveVelocity_ = 0.0;
   activity_ = Activity::Holding;
   plan_.clear();
   nextRamp_ = 0;
   rampElapsed_ = 0.0;
+  cruise_ = 0.0;
+}
+
+Memory& AxisModel::EditMemory(int64_t nowUs) {
+  Advance(nowUs);
+  return memory_;
 }
 
 int32_t AxisModel::Counter(int64_t nowUs) {
-  Advance(nowUs);
-  return static_cast<int32_t>(static_cast<uint32_t>(steps_));
+  return static_cast<int32_t>(static_cast<uint32_t>(CounterSteps(nowUs)));
 }
 
-int64_t AxisModel::Position(int64_t nowUs) {
+int64_t AxisModel::CounterSteps(int64_t nowUs) {
   Advance(nowUs);
-  return steps_;
+  return CountNow();
+}
+
+int AxisModel::CounterSense() const {
+  return memory_[address::kDirection] == 1 ? 1 : -1;
+}
+
+int64_t AxisModel::Shaft(int64_t nowUs) {
+  Advance(nowUs);
+  return ShaftWhole();
 }
 
 double AxisModel::Velocity(int64_t nowUs) {
   Advance(nowUs);
-  return velocity_;
+  return heldVelocity_ + moveVelocity_;
 }
 
 bool AxisModel::Busy(int64_t nowUs) {
   Advance(nowUs);
-  return activity_ != Activity::Holding || nextRamp_ < plan_.size();
+  return activity_ != Activity::Holding;
 }
 
 void AxisModel::StartTracking(int64_t nowUs) {
   Advance(nowUs);
   tracking_ = true;
   parked_ = false;
-  baseRate_ = NominalRate();
-  ApplyBaseRate();
+  held_ = NominalRate();
+  correction_ = 0.0;
 }
 
 void AxisModel::StopTracking(int64_t nowUs) {
   Advance(nowUs);
   tracking_ = false;
   parked_ = true;
-  baseRate_ = 0.0;
-  ApplyBaseRate();
+  held_ = 0.0;
+  correction_ = 0.0;
 }
 
 void AxisModel::ReturnToNominal(int64_t nowUs) {
   Advance(nowUs);
-  baseRate_ = NominalRate();
-  if (activity_ != Activity::Holding) activity_ = Activity::Stopping;
-  RampTo(baseRate_);
+  held_ = NominalRate();
+  correction_ = 0.0;
+  if (activity_ == Activity::Holding) return;
+  activity_ = Activity::Stopping;
+  RampMoveTo(0.0);
 }
 
 void AxisModel::SetRate(double rate, int64_t nowUs) {
   Advance(nowUs);
-  baseRate_ = rate;
-  ApplyBaseRate();
+  held_ = rate;
 }
 
 void AxisModel::StartManualMove(ManualMove move, int64_t nowUs) {
   Advance(nowUs);
   double velocity = 0.0;
   switch (move) {
+    case ManualMove::CorrectionPlus:
+      correction_ = MemoryRate(address::kCorrectionPlusRate);
+      return;
+    case ManualMove::CorrectionMinus:
+      correction_ = -MemoryRate(address::kCorrectionMinusRate);
+      return;
     case ManualMove::FastPlus:
       velocity = MemoryRate(address::kFastPointingRate);
       break;
@@ -130,15 +165,9 @@ void AxisModel::StartManualMove(ManualMove move, int64_t nowUs) {
     case ManualMove::SlowMinus:
       velocity = -MemoryRate(address::kSlowPointingRate);
       break;
-    case ManualMove::CorrectionPlus:
-      velocity = baseRate_ + MemoryRate(address::kCorrectionPlusRate);
-      break;
-    case ManualMove::CorrectionMinus:
-      velocity = baseRate_ - MemoryRate(address::kCorrectionMinusRate);
-      break;
   }
   activity_ = Activity::Manual;
-  RampTo(velocity);
+  RampMoveTo(velocity);
 }
 
 bool AxisModel::MoveSteps(int32_t steps, int64_t nowUs) {
@@ -147,12 +176,12 @@ bool AxisModel::MoveSteps(int32_t steps, int64_t nowUs) {
   if (vmax <= 0.0) return false;
   if (steps == 0) return true;
   plan_.clear();
-  AppendMove(plan_, velocity_, static_cast<double>(steps), Acceleration(), vmax);
+  AppendMove(plan_, moveVelocity_, static_cast<double>(steps), Acceleration(), vmax);
   nextRamp_ = 0;
   rampElapsed_ = 0.0;
   cruise_ = 0.0;
-  moveTarget_ = steps_ + steps;
-  moveFraction_ = fraction_;
+  moveTarget_ = moveTravel_;
+  moveTarget_.whole += steps;
   activity_ = Activity::Move;
   return true;
 }
@@ -161,52 +190,71 @@ void AxisModel::Stop(int64_t nowUs) {
   Advance(nowUs);
   if (activity_ == Activity::Holding) return;
   activity_ = Activity::Stopping;
-  RampTo(baseRate_);
+  RampMoveTo(0.0);
 }
 
 void AxisModel::Advance(int64_t nowUs) {
+  SyncDirection();
   if (nowUs <= lastUs_) return;
   double remaining = static_cast<double>(nowUs - lastUs_) * 1e-6;
   lastUs_ = nowUs;
+  const double a = Acceleration();
+  // Two ramps run side by side, the held rate's and the move's; each step of the loop ends
+  // where either of them ends.
   while (remaining > 0.0) {
-    if (nextRamp_ >= plan_.size()) {
-      Integrate(remaining, 0.0);
-      return;
+    const double heldChange = held_ + correction_ - heldVelocity_;
+    const double heldAcceleration = heldChange > 0 ? a : heldChange < 0 ? -a : 0.0;
+    const double heldLeft = heldChange != 0 ? std::fabs(heldChange) / a : kNever;
+    const bool moving = nextRamp_ < plan_.size();
+    const double moveAcceleration = moving ? plan_[nextRamp_].acceleration : 0.0;
+    const double moveLeft = moving ? plan_[nextRamp_].duration - rampElapsed_ : kNever;
+    const double dt = std::max(0.0, std::min({remaining, heldLeft, moveLeft}));
+
+    heldTravel_.Add(heldVelocity_ * dt + 0.5 * heldAcceleration * dt * dt);
+    heldVelocity_ += heldAcceleration * dt;
+    moveTravel_.Add(moveVelocity_ * dt + 0.5 * moveAcceleration * dt * dt);
+    moveVelocity_ += moveAcceleration * dt;
+    remaining -= dt;
+
+    if (heldLeft <= dt) heldVelocity_ = held_ + correction_;
+    if (!moving) continue;
+    if (moveLeft > dt) {
+      rampElapsed_ += dt;
+      continue;
     }
-    const Ramp& ramp = plan_[nextRamp_];
-    const double left = ramp.duration - rampElapsed_;
-    if (left > remaining) {
-      Integrate(remaining, ramp.acceleration);
-      rampElapsed_ += remaining;
-      return;
-    }
-    Integrate(left, ramp.acceleration);
-    remaining -= left;
     ++nextRamp_;
     rampElapsed_ = 0.0;
     if (nextRamp_ == plan_.size()) FinishPlan();
   }
 }
 
-void AxisModel::Integrate(double seconds, double acceleration) {
-  fraction_ += velocity_ * seconds + 0.5 * acceleration * seconds * seconds;
-  velocity_ += acceleration * seconds;
-  const double whole = std::floor(fraction_);
-  steps_ += static_cast<int64_t>(whole);
-  fraction_ -= whole;
+void AxisModel::SyncDirection() {
+  const int sense = CounterSense();
+  if (sense == sense_) return;
+  counterBase_ = CountNow();
+  shaftBase_ = ShaftWhole();
+  sense_ = sense;
+}
+
+int64_t AxisModel::ShaftWhole() const {
+  return heldTravel_.whole + moveTravel_.whole +
+         static_cast<int64_t>(std::floor(heldTravel_.fraction + moveTravel_.fraction));
+}
+
+int64_t AxisModel::CountNow() const {
+  return counterBase_ + sense_ * (ShaftWhole() - shaftBase_);
 }
 
 void AxisModel::FinishPlan() {
   plan_.clear();
   nextRamp_ = 0;
-  velocity_ = cruise_;
+  rampElapsed_ = 0.0;
+  moveVelocity_ = cruise_;
   switch (activity_) {
     case Activity::Move:
       // The ramps' arithmetic only approximates the goal; the controller counts steps exactly.
-      steps_ = moveTarget_;
-      fraction_ = moveFraction_;
-      velocity_ = baseRate_;
-      cruise_ = baseRate_;
+      moveTravel_ = moveTarget_;
+      moveVelocity_ = 0.0;
       activity_ = Activity::Holding;
       break;
     case Activity::Stopping:
@@ -218,22 +266,17 @@ void AxisModel::FinishPlan() {
   }
 }
 
-void AxisModel::RampTo(double velocity) {
+void AxisModel::RampMoveTo(double velocity) {
   plan_.clear();
   nextRamp_ = 0;
   rampElapsed_ = 0.0;
   cruise_ = velocity;
-  if (velocity == velocity_) {
+  if (velocity == moveVelocity_) {
     FinishPlan();
     return;
   }
   const double a = Acceleration();
-  const double change = velocity - velocity_;
-  plan_.push_back({change > 0 ? a : -a, std::fabs(change) / a});
-}
-
-void AxisModel::ApplyBaseRate() {
-  if (activity_ == Activity::Holding || activity_ == Activity::Stopping) RampTo(baseRate_);
+  plan_.push_back({velocity > moveVelocity_ ? a : -a, std::fabs(velocity - moveVelocity_) / a});
 }
 
 double AxisModel::NominalRate() const {

@@ -25,6 +25,16 @@ uint32_t BigEndianValue(const link::Arguments& a, size_t first) {
   return link::FromBigEndian32(std::span<const uint8_t, 4>(a.data() + first, 4));
 }
 
+bool IsTableWordStart(int addr) {
+  return addr >= address::kPecTableFirst && addr < address::kPecTableLast &&
+         (addr - address::kPecTableFirst) % 2 == 0;
+}
+
+// +1 when the Alpha counter counts up under the rate the axis holds, else -1.
+int TrackingCounterSense(const AxisModel& alpha) {
+  return alpha.CounterSense() * (alpha.HeldRate() < 0 ? -1 : 1);
+}
+
 std::optional<ManualMove> ManualMoveOf(uint8_t order) {
   switch (order) {
     case link::ManualMoveX:
@@ -109,17 +119,18 @@ std::vector<uint8_t> ControllerModel::FramedOrder(int axis, uint8_t order,
     case link::MemoryByteQuery:
       reply.push_back(a.memory()[args[0]]);
       return reply;
-    case link::MemoryByteWrite:
-      a.memory()[args[0]] = args[1];
-      // A table word travels as one order: its high byte belongs at the next address.
-      if (axis == link::kAlphaAxis && args[0] >= address::kPecTableFirst &&
-          args[0] < address::kPecTableLast)
-        a.memory()[args[0] + 1] = args[2];
+    case link::MemoryByteWrite: {
+      Memory& memory = a.EditMemory(nowUs);
+      memory[args[0]] = args[1];
+      // A table word travels as one order addressed to its low byte: the high byte belongs at
+      // the next address. A byte written alone touches only its own address.
+      if (axis == link::kAlphaAxis && IsTableWordStart(args[0])) memory[args[0] + 1] = args[2];
       changed_ = true;
       return reply;
+    }
     case link::MemoryLongWrite:
       if (args[0] > kMemorySize - 4) return {kRefused};
-      WriteLong(a.memory(), args[0], BigEndianValue(args, 1));
+      WriteLong(a.EditMemory(nowUs), args[0], BigEndianValue(args, 1));
       changed_ = true;
       return reply;
     case link::MoveSteps: {
@@ -156,12 +167,12 @@ std::vector<uint8_t> ControllerModel::AlphaOrder(uint8_t order, int64_t nowUs) {
       alpha.StopTracking(nowUs);
       return {kAcknowledge};
     case link::PecErase:
-      ClearPecTable();
+      ClearPecTable(nowUs);
       recordingArmed_ = recording_ = false;
       return {kAcknowledge};
     case link::PecRecord: {
-      const int64_t position = alpha.Position(nowUs);
-      recordSense_ = alpha.BaseRate() < 0 ? -1 : 1;
+      const int64_t position = alpha.CounterSteps(nowUs);
+      recordSense_ = TrackingCounterSense(alpha);
       const int64_t turn = FloorDiv(position, kWormTurnSteps) + (recordSense_ > 0 ? 1 : 0);
       recordStart_ = turn * kWormTurnSteps;
       if (recordSense_ < 0 && recordStart_ == position) recordStart_ -= kWormTurnSteps;
@@ -190,10 +201,17 @@ std::vector<uint8_t> ControllerModel::TrackingState(int64_t nowUs) {
     const double timer = link::kTimerClock / speed * 256.0;
     fixedTimer = timer >= 4294967295.0 ? 0xFFFFFFFFu : static_cast<uint32_t>(Round(timer));
   }
-  const auto phase = static_cast<uint32_t>(WormPhase(alpha.Position(nowUs)));
+  const auto phase = static_cast<uint32_t>(WormPhase(alpha.CounterSteps(nowUs)));
   const uint32_t entrySteps = kWormTurnSteps / kPecTableEntries;
   const uint32_t entry = phase / entrySteps;
-  const uint32_t nextHalf = (entry + 1) * entrySteps % kWormTurnSteps / 2;
+  // The next entry is the one the phase reaches next under tracking: above when the counter
+  // counts up, below (or the current one's start when past it) when it counts down.
+  uint32_t next = (entry + 1) * entrySteps % kWormTurnSteps;
+  if (TrackingCounterSense(alpha) < 0)
+    next = phase > entry * entrySteps
+               ? entry * entrySteps
+               : (entry + kPecTableEntries - 1) % kPecTableEntries * entrySteps;
+  const uint32_t nextHalf = next / 2;
   const PecStatus pec = Pec(nowUs);
   return {kAcknowledge,
           static_cast<uint8_t>(fixedTimer >> 24),
@@ -211,7 +229,7 @@ std::vector<uint8_t> ControllerModel::TrackingState(int64_t nowUs) {
 
 void ControllerModel::UpdateRecording(int64_t nowUs) {
   if (!recordingArmed_ && !recording_) return;
-  const int64_t position = axes_[0].Position(nowUs);
+  const int64_t position = axes_[0].CounterSteps(nowUs);
   const auto reached = [&](int64_t mark) {
     return recordSense_ > 0 ? position >= mark : position <= mark;
   };
@@ -221,12 +239,12 @@ void ControllerModel::UpdateRecording(int64_t nowUs) {
   }
   if (recording_ && reached(recordEnd_)) {
     recording_ = false;
-    ClearPecTable();
+    ClearPecTable(nowUs);
   }
 }
 
-void ControllerModel::ClearPecTable() {
-  Memory& memory = axes_[0].memory();
+void ControllerModel::ClearPecTable(int64_t nowUs) {
+  Memory& memory = axes_[0].EditMemory(nowUs);
   std::fill(memory.begin() + address::kPecTableFirst, memory.begin() + address::kPecTableLast + 1,
             uint8_t{0});
   changed_ = true;

@@ -10,19 +10,28 @@
 // past the end of the memory; a MoveSteps with a fast pointing rate of 0).
 //
 // TrackingStateQuery data bytes:
-//   1..4  the Alpha axis's current speed as a timer value in 24.8 fixed point (bytes 1..3 the
-//         whole part, most significant first, byte 4 the 1/256 fraction), 0 when at rest;
+//   1..4  the Alpha axis's current speed as a timer value in 24.8 fixed point: bytes 1..3 the
+//         whole part N, most significant first, byte 4 the 1/256 fraction, so that the speed is
+//         80000000 × 256 / (N × 256 + byte 4) microsteps/s; 0 when at rest, all 0xFF below
+//         about 4.8 microsteps/s;
 //   5     the PEC table entry (0..99) of the worm phase;
 //   6..7  the worm phase 0..25599, most significant first: the worm turns once every 25600
-//         microsteps (motor on the worm), so the phase is the Alpha position modulo 25600;
-//   8..9  half the phase at which the next table entry starts;
+//         microsteps (motor on the worm), and the phase is the Alpha counter modulo 25600, so
+//         under tracking it runs down unless the direction byte is 1;
+//   8..9  half the phase at which the next table entry starts, the next one the phase reaches
+//         in the sense it runs under the held rate;
 //   10    PEC status: 0 off, 1 on (memory 47 is 1), 2 recording armed and waiting for the phase
 //         to pass 0, 3 recording;
 //   11    1 when parked (set by StopTracking, cleared by StartTracking).
-// PecRecord arms a recording that starts when the phase next passes 0 in the direction the
-// axis tracks and lasts one worm turn; the simulated mount has no periodic error, so the
-// recorded table is all zeros. PecErase zeroes the table and cancels a recording. The simulated
-// axis does not play the table back.
+// PecRecord arms a recording that starts when the phase next passes 0 in the sense it runs
+// under the held rate and lasts one worm turn; the simulated mount has no periodic error, so
+// the recorded table is all zeros. PecErase zeroes the table and cancels a recording. The
+// simulated axis does not play the table back.
+//
+// Memory orders: ParameterBlockQuery gives bytes 0..47, MemoryByteQuery any byte 0..255,
+// MemoryByteWrite writes its value at its address and, on the Alpha axis at the low byte of a
+// PEC table word (odd addresses 49..247), its third argument at the next address;
+// MemoryLongWrite stores its big-endian value least significant byte first at 0..252.
 #pragma once
 
 #include <array>
@@ -79,7 +88,7 @@ class ControllerModel {
   std::vector<uint8_t> AlphaOrder(uint8_t order, int64_t nowUs);
   std::vector<uint8_t> TrackingState(int64_t nowUs);
   void UpdateRecording(int64_t nowUs);
-  void ClearPecTable();
+  void ClearPecTable(int64_t nowUs);
 
   std::string version_;
   std::array<AxisModel, 2> axes_{AxisModel(0), AxisModel(1)};

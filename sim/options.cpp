@@ -43,9 +43,13 @@ std::string ParseOptions(const std::vector<std::string>& arguments, SimOptions& 
       {"--ready-file", text(options.readyFile)},
   };
   const std::map<std::string, bool*> flags = {
-      {"--pace", &options.pace}, {"--garble", &options.faults.garble},
-      {"-v", &options.verbose},  {"--verbose", &options.verbose},
-      {"-h", &options.help},     {"--help", &options.help},
+      {"--pace", &options.pace},
+      {"--garble", &options.faults.garble},
+      {"--stray-before-ack", &options.faults.strayBeforeAck},
+      {"-v", &options.verbose},
+      {"--verbose", &options.verbose},
+      {"-h", &options.help},
+      {"--help", &options.help},
   };
 
   for (size_t i = 0; i < arguments.size(); ++i) {
@@ -89,7 +93,10 @@ Options:
   --state FILE           keep the parameter memories, counters and parked flag in FILE:
                          loaded at start, rewritten atomically on change and at exit
   --version TEXT         version text, right-aligned in 14 bytes (default "ZELT32 V1.2.10")
-  --pace                 send reply bytes at the pace of 19200 baud 8N1 (about 521 us each)
+  --pace                 run the line at 19200 baud 8N1 both ways, about 521 us per byte: an
+                         order counts as received (and is logged and run) when its last byte
+                         would have arrived, and each reply byte leaves one byte time after
+                         the one before it
   --order-log FILE       one line per order: microseconds since start (when the order's last
                          byte arrived), axis, order name, argument bytes in hex, and
                          "unanswered" when a fault kept the order from the controller
@@ -104,14 +111,19 @@ Faults:
                          transmission
   --partial N            send only the first N bytes of each reply
   --garble               flip the lowest bit of every reply byte
+  --stray-before-ack     send one stray byte (0x00) in front of the acknowledge of every
+                         accepted MoveSteps, so that the reply is 00 06
   --delay MS             answer MS milliseconds after the order
   --hangup-after N       hang up once the N-th order (answered or not) has had its reply
                          sent and read: a pty is closed and its link removed (the simulator
                          then waits for a signal); a TCP client is disconnected and the next
                          one accepted
 
-Manual moves: X, G and D move the counter up, W, F and Q down. D and Q add and subtract the
-correction rates to the rate the axis holds (tracking), X/W and G/F replace it.
+Motion: the counter counts against the motor's sense unless the axis's direction byte (memory
+21) is 1. Tracking, positive rates and MoveSteps counts, X, G and D turn the motor the + way
+(on Alpha the sky's way, so tracking keeps a star still); W, F and Q the other way. X/W and G/F
+are moves on top of the held rate; D and Q add and subtract the correction rates to the held
+rate (guiding: the axis stays idle) until NominalRate.
 
 Stops cleanly on SIGINT, SIGTERM or SIGHUP (state saved, link removed).
 

@@ -56,6 +56,9 @@ std::optional<Exchange> ProtocolEngine::Feed(uint8_t byte, int64_t nowUs) {
   exchange.bytes = std::move(*bytes);
   exchange.answered = !HeldBack(exchange);
   Execute(exchange, nowUs);
+  if (faults_.strayBeforeAck && exchange.bytes[1] == link::MoveSteps && !exchange.reply.empty() &&
+      exchange.reply.front() == link::kAcknowledge)
+    exchange.reply.insert(exchange.reply.begin(), kStrayByte);
   if (faults_.partialBytes >= 0 && exchange.reply.size() > size_t(faults_.partialBytes))
     exchange.reply.resize(faults_.partialBytes);
   if (faults_.garble)

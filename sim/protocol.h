@@ -40,7 +40,12 @@ struct FaultOptions {
   int answerOnAttempt = 1;  // answer only the N-th consecutive identical transmission
   int partialBytes = -1;    // send only the first N bytes of each reply (-1: all)
   bool garble = false;      // flip the lowest bit of every reply byte
+  // Send kStrayByte in front of the acknowledge of every accepted MoveSteps (line noise the
+  // driver's move exchange must read past).
+  bool strayBeforeAck = false;
 };
+
+inline constexpr uint8_t kStrayByte = 0x00;
 
 // One complete order as the simulator saw it.
 struct Exchange {

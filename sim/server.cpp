@@ -12,8 +12,6 @@
 namespace zelt::sim {
 namespace {
 
-// 10 bits per byte (start, 8 data, stop) at 19200 baud.
-constexpr double kByteTimeUs = 10.0 * 1e6 / 19200.0;
 // How long a hang-up waits for the reader to take the last reply, and how often it looks. The
 // kernel hands written bytes to the reader's side a little later, so the first look waits.
 constexpr int64_t kDrainFirstLookUs = 50000;
@@ -104,8 +102,10 @@ void Server::Receive(int64_t nowUs) {
       ResetConnection();
       return;
     }
-    for (ssize_t i = 0; i < n; ++i)
-      if (auto exchange = engine_.Feed(buffer[i], nowUs)) Handle(*exchange);
+    for (ssize_t i = 0; i < n; ++i) {
+      const int64_t arrivedUs = options_.pace ? inbound_.Pass(nowUs) : nowUs;
+      if (auto exchange = engine_.Feed(buffer[i], arrivedUs)) Handle(*exchange);
+    }
     nowUs = NowUs();
   }
 }
@@ -124,12 +124,7 @@ void Server::Handle(const Exchange& exchange) {
 void Server::Schedule(const std::vector<uint8_t>& reply, int64_t orderUs) {
   const int64_t readyUs = orderUs + int64_t{options_.delayMs} * 1000;
   for (uint8_t byte : reply) {
-    int64_t due = readyUs;
-    if (options_.pace) {
-      const double start = std::max(static_cast<double>(readyUs), lineFreeUs_);
-      lineFreeUs_ = start + kByteTimeUs;
-      due = static_cast<int64_t>(start);
-    }
+    int64_t due = options_.pace ? outbound_.Pass(readyUs) : readyUs;
     if (!output_.empty()) due = std::max(due, output_.back().dueUs);
     output_.push_back({due, byte});
   }

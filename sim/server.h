@@ -1,6 +1,10 @@
 // The simulator's loop: reads the link, feeds the protocol engine, sends each reply at its time
-// (after --delay, paced at 19200 baud with --pace), writes the order log, saves the state file
+// (after --delay), writes the order log, saves the state file
 // after changes, hangs up when asked, and stops when the stop descriptor becomes readable.
+// With --pace both directions run at 19200 baud: a received byte counts as arrived one byte time
+// after the previous one has (so an order completes, is logged and is run only when its last
+// byte would have come down a real line), and each reply byte is sent once it would have gone
+// up it.
 // One thread. Time is the real monotonic clock counted from the server's construction, the same
 // time base the model is driven with.
 #pragma once
@@ -11,6 +15,7 @@
 #include <string>
 
 #include "sim/controller_model.h"
+#include "sim/line_pacer.h"
 #include "sim/link.h"
 #include "sim/options.h"
 #include "sim/protocol.h"
@@ -48,7 +53,8 @@ class Server {
   ProtocolEngine engine_;
   int64_t startNs_;
   std::deque<PendingByte> output_;
-  double lineFreeUs_ = 0.0;  // when the paced line can take the next byte
+  LinePacer inbound_;   // the driver's bytes to the controller
+  LinePacer outbound_;  // the replies
   bool writeBlocked_ = false;
   int ordersOnLine_ = 0;
   bool hangUpPending_ = false;

@@ -23,6 +23,7 @@ TEST(SimOptions, ReadsEveryOption) {
                                           "--partial",
                                           "2",
                                           "--garble",
+                                          "--stray-before-ack",
                                           "--delay",
                                           "40",
                                           "--hangup-after",
@@ -43,6 +44,7 @@ TEST(SimOptions, ReadsEveryOption) {
   EXPECT_EQ(o.faults.answerOnAttempt, 3);
   EXPECT_EQ(o.faults.partialBytes, 2);
   EXPECT_TRUE(o.faults.garble);
+  EXPECT_TRUE(o.faults.strayBeforeAck);
   EXPECT_EQ(o.delayMs, 40);
   EXPECT_EQ(o.hangupAfter, 5);
   EXPECT_EQ(o.orderLog, "/tmp/log");
@@ -52,6 +54,8 @@ TEST(SimOptions, ReadsEveryOption) {
   SimOptions tcp;
   EXPECT_EQ(ParseOptions({"--tcp", "0"}, tcp), "");
   EXPECT_EQ(tcp.tcpPort, 0);
+  EXPECT_FALSE(tcp.faults.strayBeforeAck);
+  EXPECT_FALSE(tcp.pace);
   EXPECT_EQ(tcp.versionText, std::string(kDefaultVersionText));
 }
 

@@ -225,6 +225,67 @@ TEST(SimProcess, DelayAndPaceHoldRepliesBack) {
   EXPECT_EQ(sim.Stop(SIGINT), kExitOk);
 }
 
+// Without a delay the reply to a 9-byte order with 48 data bytes cannot come before the order
+// has gone down the line and the 49 reply bytes have come up it.
+TEST(SimProcess, PaceRunsTheLineAtNineteenThousandTwoHundredBaudBothWays) {
+  TempFolder folder;
+  const std::string link = folder.path() + "/tty";
+  SimProcess sim({"--pty", link, "--pace"}, folder.path());
+  ASSERT_TRUE(sim.WaitReady()) << sim.ErrorOutput();
+  Line line = Line::OpenPty(link);
+  ASSERT_TRUE(line.open());
+  const auto start = Clock::now();
+  EXPECT_EQ(line.Exchange(SimWire::Frame(0, {link::ParameterBlockQuery}), 49, 5000).size(), 49u);
+  EXPECT_GE(Clock::now() - start, std::chrono::microseconds((9 + 49) * 520));
+  EXPECT_EQ(sim.Stop(SIGINT), kExitOk);
+}
+
+TEST(SimProcess, StrayByteBeforeTheMoveAcknowledge) {
+  TempFolder folder;
+  const std::string link = folder.path() + "/tty";
+  SimProcess sim({"--pty", link, "--stray-before-ack"}, folder.path());
+  ASSERT_TRUE(sim.WaitReady()) << sim.ErrorOutput();
+  Line line = Line::OpenPty(link);
+  ASSERT_TRUE(line.open());
+  EXPECT_EQ(line.Exchange(SimWire::Frame(1, {link::MoveSteps, 0, 0, 1, 0}), 2),
+            (Bytes{kStrayByte, link::kAcknowledge}));
+  EXPECT_EQ(line.Exchange(kStatusDelta, 2, 300), Bytes{0}) << "moving, and no stray byte";
+  EXPECT_EQ(sim.Stop(SIGINT), kExitOk);
+}
+
+// The setup dialog's writes, a PEC table byte and the parked state, read back by a simulator
+// started again on the same state file.
+TEST(SimProcess, StateFileKeepsMemoryAndTheParkedStateAcrossRestarts) {
+  TempFolder folder;
+  const std::string link = folder.path() + "/tty", state = folder.path() + "/state";
+  {
+    SimProcess sim({"--pty", link, "--state", state}, folder.path());
+    ASSERT_TRUE(sim.WaitReady()) << sim.ErrorOutput();
+    Line line = Line::OpenPty(link);
+    ASSERT_TRUE(line.open());
+    for (const Bytes& order : {SimWire::Frame(0, {link::MemoryByteWrite, 99, 0x5A, 0x3C}),
+                               SimWire::Frame(1, {link::MemoryByteWrite, 21, 1}),
+                               SimWire::Frame(0, {link::StopTracking})})
+      EXPECT_EQ(line.Exchange(order, 1), Bytes{link::kAcknowledge});
+    EXPECT_EQ(sim.Stop(SIGTERM), kExitOk) << sim.ErrorOutput();
+  }
+  SimProcess again({"--pty", link, "--state", state}, folder.path());
+  ASSERT_TRUE(again.WaitReady()) << again.ErrorOutput();
+  Line line = Line::OpenPty(link);
+  ASSERT_TRUE(line.open());
+  EXPECT_EQ(line.Exchange(SimWire::Frame(0, {link::MemoryByteQuery, 99}), 2),
+            (Bytes{link::kAcknowledge, 0x5A}));
+  EXPECT_EQ(line.Exchange(SimWire::Frame(0, {link::MemoryByteQuery, 100}), 2),
+            (Bytes{link::kAcknowledge, 0x3C}));
+  const Bytes block = line.Exchange(SimWire::Frame(1, {link::ParameterBlockQuery}), 49);
+  ASSERT_EQ(block.size(), 49u);
+  EXPECT_EQ(block[22], 1) << "Delta's direction byte";
+  const Bytes tracking = line.Exchange(SimWire::Frame(0, {link::TrackingStateQuery}), 12);
+  ASSERT_EQ(tracking.size(), 12u);
+  EXPECT_EQ(tracking[11], 1) << "still parked";
+  EXPECT_EQ(again.Stop(SIGINT), kExitOk);
+}
+
 TEST(SimProcess, RefusesACorruptStateFile) {
   TempFolder folder;
   const std::string state = folder.path() + "/state";

@@ -131,6 +131,22 @@ TEST(SimProtocol, PartialAndGarbledReplies) {
   for (size_t i = 0; i < full.size(); ++i) EXPECT_EQ(garbled[i] ^ full[i], 0x01) << i;
 }
 
+// Only an accepted MoveSteps gets the stray byte, and the move still runs.
+TEST(SimProtocol, StrayByteBeforeTheMoveAcknowledge) {
+  FaultOptions faults;
+  faults.strayBeforeAck = true;
+  SimWire wire(faults);
+  const auto count = link::EncodeStepCount(-300);
+  EXPECT_EQ(wire.Framed(1, {link::MoveSteps, count[0], count[1], count[2], count[3]}, 0),
+            (Bytes{kStrayByte, link::kAcknowledge}));
+  EXPECT_NE(kStrayByte, link::kAcknowledge);
+  EXPECT_EQ(wire.Send({0xE1, link::StatusQuery}, kMs), Bytes{0}) << "moving";
+  EXPECT_EQ(wire.Framed(1, {link::NominalRate}, kMs), Bytes{link::kAcknowledge});
+  Bytes badChecksum = SimWire::Frame(0, {link::MoveSteps, 0, 0, 1, 0});
+  badChecksum[8] ^= 1;
+  EXPECT_EQ(wire.Send(badChecksum, kMs), Bytes{link::kRefused});
+}
+
 TEST(SimProtocol, OrderLogLines) {
   SimWire wire;
   const auto count = link::EncodeStepCount(-300);
