@@ -9,8 +9,8 @@ namespace zelt::pointing {
 namespace {
 
 double AngularDistance(double ra0, double dec0, double ra1, double dec1) {
-  // Rounding may push the cosine of a near-zero distance just above 1, where arccos gives NaN
-  // and the distance would fall into none of the planner's cases.
+  // Rounding may push the cosine of a zero distance just above 1, where arccos gives NaN
+  // instead of 0.
   const double c =
       std::cos(ra0 - ra1) * std::cos(dec1) * std::cos(dec0) + std::sin(dec1) * std::sin(dec0);
   return std::acos(std::clamp(c, -1.0, 1.0));
