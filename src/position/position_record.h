@@ -14,10 +14,10 @@ namespace zelt {
 struct PositionRecord {
   double Delta = 0.0;            // reported declination, radians, -pi/2..pi/2
   double Alpha = 0.0;            // reported right ascension, radians, [0, 2 pi)
-  double UpdatedAlpha = 0.0;     // right ascension of the last periodic update (not calibration)
-  double UpdatedDelta = 0.0;     // declination of the last periodic update
   int32_t RawAlpha = 0;          // Alpha step counter at the last update, microsteps
   int32_t RawDelta = 0;          // Delta step counter at the last update, microsteps
+  double UpdatedAlpha = 0.0;     // right ascension of the last periodic update (not calibration)
+  double UpdatedDelta = 0.0;     // declination of the last periodic update
   int32_t PrevRawAlpha = 0;      // Alpha counter the next update compares with, microsteps
   int32_t PrevRawDelta = 0;      // Delta counter the next update compares with, microsteps
   double AlphaInit = 0.0;        // mechanical right ascension at the last calibration, [0, 2 pi)
