@@ -1,0 +1,43 @@
+// What the periodic position update puts into the console's values (diag/console_values.h)
+// besides the counters and measured rates: the tracking-state reply's fields and the hour angle
+// split for display. Pure functions, any thread.
+#pragma once
+
+#include <cstdint>
+#include <optional>
+
+#include "link/replies.h"
+
+namespace zelt::motion {
+
+// From a reply that reports a rate (TrackingState::RateReported); nothing otherwise, and the
+// caller keeps PecIndex, the controller rate, the index byte and the next correction as they were.
+struct TrackingReport {
+  double controllerRate = 0;   // 80000000 / N x 256 + byte 4, N = bytes 1..3; 0 when N is 0
+  int32_t pecIndex = 0;        // bytes 6..7; 25600 minus it when DIR_AD is off (new PecIndex)
+  int32_t indexByte = 0;       // byte 5
+  int32_t nextCorrection = 0;  // bytes 8..9 doubled; 25600 minus that when DIR_AD is off
+};
+std::optional<TrackingReport> TrackingReportOf(const std::optional<link::TrackingState>& reply,
+                                               bool dirAD);
+
+// The status fields, taken from every acknowledged reply; all 0 without one.
+struct TrackingStatus {
+  int32_t statusNibble = 0;  // byte 10 and 15
+  int32_t statusByte = 0;    // byte 10
+  int32_t parkedByte = 0;    // byte 11
+};
+TrackingStatus TrackingStatusOf(const std::optional<link::TrackingState>& reply);
+
+// The console's hour angle for an hour angle in radians, Hh = H x 12 / pi hours: |Hh| rounded to
+// whole hundredths of a second, split into whole hours, whole minutes and seconds; the hours
+// carry the sign of Hh, also as -0 for an hour angle east of the meridian by less than an hour
+// (the console shows that sign).
+struct HourAngleParts {
+  double hours = 0;
+  double minutes = 0;
+  double seconds = 0;
+};
+HourAngleParts SplitHourAngle(double hourAngle);
+
+}  // namespace zelt::motion
