@@ -43,4 +43,17 @@ HourAngleParts SplitHourAngle(double hourAngle) {
   return p;
 }
 
+std::optional<std::string> UpdateMeasuredRates(diag::InfosConsoleVar& v, int32_t rawAlpha,
+                                               int32_t rawDelta, double updateTime) {
+  const double dt = Frac(updateTime - v.previousSampleTime) * 24 * 3600;
+  if (dt == 0 || !std::isfinite(dt))
+    return "Avertissement (non fatal), problème de calcul lignes  : 928 à 937 -> Floating point "
+           "division by zero";
+  v.measuredAlphaRate = (rawAlpha - v.previousAlpha) / dt;
+  v.previousAlpha = rawAlpha;
+  v.measuredDeltaRate = (rawDelta - v.previousDelta) / dt;
+  v.previousDelta = rawDelta;
+  return std::nullopt;
+}
+
 }  // namespace zelt::motion

@@ -5,7 +5,9 @@
 
 #include <cstdint>
 #include <optional>
+#include <string>
 
+#include "diag/console_values.h"
 #include "link/replies.h"
 
 namespace zelt::motion {
@@ -39,5 +41,15 @@ struct HourAngleParts {
   double seconds = 0;
 };
 HourAngleParts SplitHourAngle(double hourAngle);
+
+// The measured rates of one update, into the console's values (under ConsoleLock): dt =
+// Frac(updateTime - previousSampleTime) days in seconds; measured rate := (counter - previous
+// counter) / dt and previous counter := counter, Alpha then Delta. The caller sets
+// previousSampleTime := updateTime at the end of a successful update. When dt is 0 (two updates
+// in the same instant) nothing changes and the warning to log is returned:
+// "Avertissement (non fatal), problème de calcul lignes  : 928 à 937 -> Floating point division
+// by zero"; the update goes on.
+std::optional<std::string> UpdateMeasuredRates(diag::InfosConsoleVar& values, int32_t rawAlpha,
+                                               int32_t rawDelta, double updateTime);
 
 }  // namespace zelt::motion

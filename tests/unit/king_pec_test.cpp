@@ -218,5 +218,24 @@ TEST(ConsoleFeed, HourAngleSplit) {
   EXPECT_EQ(p.minutes, 30);
 }
 
+TEST(ConsoleFeed, MeasuredRates) {
+  diag::InfosConsoleVar v;
+  v.previousSampleTime = 45000.5;
+  v.previousAlpha = 1000;
+  v.previousDelta = -50;
+  EXPECT_EQ(UpdateMeasuredRates(v, 1107, -60, 45000.5 + 2.0 / 86400), std::nullopt);
+  EXPECT_NEAR(v.measuredAlphaRate, 53.5, 1e-4);  // dates in days carry ~1e-6 s
+  EXPECT_NEAR(v.measuredDeltaRate, -5, 1e-4);
+  EXPECT_EQ(v.previousAlpha, 1107);
+  EXPECT_EQ(v.previousDelta, -60);
+
+  v.previousSampleTime = 45001;  // same instant: a warning, nothing changed
+  EXPECT_EQ(UpdateMeasuredRates(v, 2000, 0, 45001),
+            "Avertissement (non fatal), problème de calcul lignes  : 928 à 937 -> Floating "
+            "point division by zero");
+  EXPECT_NEAR(v.measuredAlphaRate, 53.5, 1e-4);  // dates in days carry ~1e-6 s
+  EXPECT_EQ(v.previousAlpha, 1107);
+}
+
 }  // namespace
 }  // namespace zelt::motion
