@@ -2,7 +2,6 @@
 
 #include <algorithm>
 
-#include "common/numbers.h"
 #include "link/orders.h"
 
 namespace zelt::sim {
@@ -27,9 +26,7 @@ void WriteLong(Memory& memory, int addr, uint32_t value) {
 Memory DefaultMemory() {
   Memory memory{};
   const double sidereal = kDefaultResolution / kSiderealDaySeconds;
-  const auto timerOf = [](double rate) {
-    return static_cast<uint32_t>(Round(link::kTimerClock / rate));
-  };
+  const auto timerOf = [](double rate) { return link::RateTimerValue(rate).magnitude; };
   WriteLong(memory, address::kGuideRate, timerOf(sidereal));
   WriteLong(memory, address::kCorrectionPlusRate, timerOf(sidereal / 2));
   WriteLong(memory, address::kCorrectionMinusRate, timerOf(sidereal / 2));

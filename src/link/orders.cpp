@@ -1,7 +1,6 @@
 #include "link/orders.h"
 
 #include <cstdint>
-#include <cstdlib>
 #include <string_view>
 
 #include "common/error.h"
@@ -64,11 +63,18 @@ int32_t DecodeStepCount(std::span<const uint8_t, 4> a) {
   return static_cast<int32_t>((a[0] & 0x80) ? -magnitude : magnitude);
 }
 
+RateTimer RateTimerValue(double rate) {
+  // Round raises the range error for the infinity of a zero rate and for NaN; the sign travels
+  // apart, so the magnitude has the whole unsigned 32-bit range.
+  const int64_t timer = Round(kTimerClock / rate);
+  const int64_t magnitude = CheckRange(timer < 0 ? -timer : timer, 1, UINT32_MAX);
+  return {static_cast<uint32_t>(magnitude), rate > 0};
+}
+
 Arguments EncodeRate(double rate) {
-  const int32_t timer = RoundToInt32(kTimerClock / rate);
-  const uint32_t magnitude = static_cast<uint32_t>(std::llabs(timer));
-  const auto bytes = BigEndian32(magnitude);
-  return {bytes[0], bytes[1], bytes[2], bytes[3], static_cast<uint8_t>(timer > 0 ? 1 : 0)};
+  const RateTimer timer = RateTimerValue(rate);
+  const auto bytes = BigEndian32(timer.magnitude);
+  return {bytes[0], bytes[1], bytes[2], bytes[3], static_cast<uint8_t>(timer.positive ? 1 : 0)};
 }
 
 std::array<uint8_t, 4> BigEndian32(uint32_t value) {

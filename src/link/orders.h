@@ -81,9 +81,20 @@ DecodedFrame DecodeFrame(std::span<const uint8_t, kFrameSize> frame);
 std::array<uint8_t, 4> EncodeStepCount(int32_t steps);
 int32_t DecodeStepCount(std::span<const uint8_t, 4> arguments);
 
-// SetRate arguments for a rate in microsteps per second: T = Round(80000000 / rate) (half to
-// even, range error when it does not fit 32 bits), bytes of |T| most significant first, then 1
-// when T > 0.
+// The one conversion of a rate (microsteps per second, signed) into the controller's timer
+// value: T = Round(80000000 / rate), half to even. The magnitude must lie in 1 .. 2^32 - 1: a
+// rate of 0 (or NaN) and a rate so slow that |T| reaches 2^32 raise the range error, and so does
+// a rate so fast that T rounds to 0, which the controller would take as "no motion". Used by
+// SetRate, the parameter memory and the simulator alike.
+struct RateTimer {
+  uint32_t magnitude = 0;  // |T|
+  bool positive = false;   // the rate is positive (SetRate's fifth argument)
+};
+RateTimer RateTimerValue(double rate);
+
+// SetRate arguments for a rate in microsteps per second: the bytes of RateTimerValue's magnitude
+// most significant first, then 1 when the rate is positive, else 0. Raises RateTimerValue's
+// range error before anything can be sent.
 Arguments EncodeRate(double rate);
 
 // A 32-bit value most significant byte first (order arguments), and back.

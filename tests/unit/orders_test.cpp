@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <vector>
 
 #include "common/error.h"
@@ -52,6 +53,22 @@ TEST(Frame, RateTimerValue) {
   EXPECT_EQ(EncodeRate(1000.0), (Arguments{0, 0x01, 0x38, 0x80, 1}));  // T = 80000
   EXPECT_EQ(EncodeRate(-1000.0), (Arguments{0, 0x01, 0x38, 0x80, 0}));
   EXPECT_THROW(EncodeRate(0.01), DriverError);  // 8e9 does not fit 32 bits
+}
+
+TEST(Frame, RateTimerValueUsesTheWholeUnsignedRange) {
+  // Timer values from 2^31 to 2^32 - 1 are slow rates the controller takes.
+  EXPECT_EQ(EncodeRate(80000000.0 / 3000000000.0), (Arguments{0xB2, 0xD0, 0x5E, 0x00, 1}));
+  EXPECT_EQ(EncodeRate(-80000000.0 / 4294967295.4), (Arguments{0xFF, 0xFF, 0xFF, 0xFF, 0}));
+  EXPECT_THROW(EncodeRate(80000000.0 / 4294967295.6), DriverError);  // rounds to 2^32
+  // Half to even: 2.5 -> 2, 3.5 -> 4.
+  EXPECT_EQ(RateTimerValue(32000000.0).magnitude, 2u);
+  EXPECT_EQ(RateTimerValue(80000000.0 / 3.5).magnitude, 4u);
+}
+
+TEST(Frame, RateWithoutTimerValueIsRefused) {
+  for (double rate : {0.0, -0.0, 1e9, -1e9, std::nan("")}) {
+    EXPECT_THROW(EncodeRate(rate), DriverError) << rate;
+  }
 }
 
 }  // namespace

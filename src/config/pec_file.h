@@ -1,0 +1,36 @@
+// The console's PEC files: the controller's periodic-error table (parameter memory addresses
+// 49..248 of the Alpha axis, 100 words stored low byte first) as an ini file with one section
+// "PEC" and the keys "BASE_1" .. "BASE_100", each word in decimal. Pure encode and decode over
+// config::IniFile; the save and load sequences over the port are the caller's. One thread at a
+// time per file (the console's, the main thread).
+#pragma once
+
+#include <array>
+#include <cstdint>
+#include <string>
+
+#include "config/ini_file.h"
+
+namespace zelt::config {
+
+inline constexpr int kPecWords = 100;
+inline constexpr int kPecFirstAddress = 49;  // low byte of word 1
+inline constexpr int kPecLastAddress = 248;  // high byte of word 100
+inline constexpr const char* kPecSection = "PEC";
+
+// Memory bytes 49..248 in address order: element k is the byte at address 49 + k.
+using PecMemory = std::array<uint8_t, 2 * kPecWords>;
+
+// "BASE_<i>" for word i = 1..100.
+std::string PecKey(int word);
+// Address of the low byte of word i = 1..100: 49 + 2 (i - 1); the high byte follows.
+int PecWordAddress(int word);
+
+// Writes the 100 keys (each write replaces the file atomically and keeps its other content);
+// raises IniFile's DriverError when the file cannot be written.
+void WritePecFile(IniFile& file, const PecMemory& memory);
+
+// Reads the 100 keys, 0 for a missing or unreadable one; a word keeps its low 16 bits.
+PecMemory ReadPecFile(const IniFile& file);
+
+}  // namespace zelt::config

@@ -1,0 +1,55 @@
+#include "config/pec_file.h"
+
+#include <gtest/gtest.h>
+
+#include <fstream>
+#include <sstream>
+
+#include "support/temp_folder.h"
+
+namespace zelt::config {
+namespace {
+
+TEST(PecFile, WordsLowByteFirstFromAddress49) {
+  test::TempFolder folder;
+  IniFile file(folder.path() + "/table.ini");
+  PecMemory memory{};
+  memory[0] = 0x34;    // address 49: low byte of word 1
+  memory[1] = 0x12;    // address 50
+  memory[198] = 0xFF;  // address 247: low byte of word 100
+  memory[199] = 0xFF;  // address 248
+  memory[2] = 7;       // address 51: word 2
+  WritePecFile(file, memory);
+
+  EXPECT_EQ(file.ReadInteger("PEC", "BASE_1", -1), 0x1234);
+  EXPECT_EQ(file.ReadInteger("PEC", "BASE_2", -1), 7);
+  EXPECT_EQ(file.ReadInteger("PEC", "BASE_100", -1), 65535);
+  EXPECT_FALSE(file.ValueExists("PEC", "BASE_0"));
+  EXPECT_FALSE(file.ValueExists("PEC", "BASE_101"));
+  std::ifstream in(file.path());
+  std::string line;
+  int keys = 0;
+  while (std::getline(in, line)) keys += line.rfind("BASE_", 0) == 0;
+  EXPECT_EQ(keys, 100);
+
+  EXPECT_EQ(ReadPecFile(file), memory);
+  EXPECT_EQ(PecWordAddress(1), 49);
+  EXPECT_EQ(PecWordAddress(100), 247);
+  EXPECT_EQ(PecKey(100), "BASE_100");
+}
+
+TEST(PecFile, MissingKeysReadAsZeroAndWordsKeepSixteenBits) {
+  test::TempFolder folder;
+  const std::string path = folder.path() + "/hand.ini";
+  std::ofstream(path) << "[pec]\nBASE_3=70000\nBASE_4=-1\nBASE_5=abc\n";
+  const PecMemory memory = ReadPecFile(IniFile(path));
+  EXPECT_EQ(memory[0], 0);                                 // BASE_1 absent
+  EXPECT_EQ(memory[4] + 256 * memory[5], 70000 & 0xFFFF);  // addresses 53, 54
+  EXPECT_EQ(memory[6], 0xFF);
+  EXPECT_EQ(memory[7], 0xFF);
+  EXPECT_EQ(memory[8] + memory[9], 0);  // not a number
+  EXPECT_EQ(ReadPecFile(IniFile(folder.path() + "/none.ini")), PecMemory{});
+}
+
+}  // namespace
+}  // namespace zelt::config

@@ -1,0 +1,188 @@
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "common/error.h"
+#include "link/framed_orders.h"
+#include "motion/tracking_rates.h"
+
+namespace zelt::motion {
+namespace {
+
+struct Sent {
+  std::string place;
+  int axis;
+  link::FramedOrder order;
+};
+
+class Recorder {
+ public:
+  SendWhenIdle Send() {
+    return [this](std::string_view place, int axis, const link::FramedOrder& order) {
+      sent.push_back({std::string(place), axis, order});
+    };
+  }
+  std::vector<Sent> sent;
+};
+
+std::vector<uint8_t> Bytes(const link::FramedOrder& o) {
+  auto p = o.Payload();
+  return {p.begin(), p.end()};
+}
+
+SpeedRecord Speeds() {
+  SpeedRecord s;
+  s.V_Sideral_AD = 53.48;
+  s.V_Guidage_AD = 53.48;
+  s.Resol_AD = 4608000;
+  s.Resol_DEC = 4608000;
+  return s;
+}
+
+TEST(TrackingRates, SolarAndLunarSendTheRoundedRateAndBecomeTheTrackingRate) {
+  struct Case {
+    void (*start)(SpeedRecord&, const SendWhenIdle&);
+    const char* place;
+    double expected;  // Round(53.48 x k)
+  };
+  for (const Case& c : {Case{StartSolarTracking, "StartSolarEngine", 53.0},   // 53.3336
+                        Case{StartMoonTracking, "StartMoonEngine", 52.0}}) {  // 51.6724
+    SpeedRecord s = Speeds();
+    Recorder r;
+    c.start(s, r.Send());
+    EXPECT_EQ(s.V_Guidage_AD, c.expected);
+    EXPECT_EQ(s.V_Sideral_AD, 53.48);
+    ASSERT_EQ(r.sent.size(), 1u);
+    EXPECT_EQ(r.sent[0].place, c.place);
+    EXPECT_EQ(r.sent[0].axis, 0);
+    EXPECT_EQ(Bytes(r.sent[0].order), Bytes(link::framed::SetRate(c.expected)));
+    // The current-rate question now compares with this rate, not the sidereal one.
+    EXPECT_DOUBLE_EQ(CurrentSpeedRatioRA(c.expected, s.V_Guidage_AD), 1.0);
+  }
+  EXPECT_EQ(SolarRate(53.48), 53.0);
+  EXPECT_EQ(LunarRate(53.48), 52.0);
+}
+
+TEST(TrackingRates, SolarRateWithoutTimerValueChangesNothing) {
+  SpeedRecord s = Speeds();
+  s.V_Sideral_AD = 0.4;  // rounds to 0
+  Recorder r;
+  EXPECT_THROW(StartSolarTracking(s, r.Send()), DriverError);
+  EXPECT_TRUE(r.sent.empty());
+  EXPECT_EQ(s.V_Guidage_AD, 53.48);
+}
+
+TEST(TrackingRates, ReturnToSiderealOrdersThenRate) {
+  SpeedRecord s = Speeds();
+  s.V_Guidage_AD = 53.0;
+  Recorder r;
+  ReturnToSidereal(s, kStopFreeSpeedPlace, r.Send());
+  ASSERT_EQ(r.sent.size(), 3u);
+  const std::vector<std::pair<int, uint8_t>> expected = {
+      {0, link::StartTracking}, {0, link::NominalRate}, {1, link::NominalRate}};
+  for (size_t i = 0; i < 3; ++i) {
+    EXPECT_EQ(r.sent[i].place, "StopFreeSpeed");
+    EXPECT_EQ(r.sent[i].axis, expected[i].first);
+    EXPECT_EQ(r.sent[i].order.bytes[0], expected[i].second);
+  }
+  EXPECT_EQ(s.V_Guidage_AD, 53.48);
+
+  // A failed order leaves the tracking rate as it was.
+  s.V_Guidage_AD = 53.0;
+  EXPECT_THROW(ReturnToSidereal(s, kReturnToSideralPlace,
+                                [](std::string_view, int, const link::FramedOrder&) {
+                                  Raise("Erreur lecture état mouvement ZELT32, pas de réponse !");
+                                }),
+               DriverError);
+  EXPECT_EQ(s.V_Guidage_AD, 53.0);
+}
+
+TEST(TrackingRates, FreeRatesSignRules) {
+  struct Case {
+    bool dirDec, german, tubeWest;
+    double decRate;
+    uint8_t sign;  // SetRate's fifth argument
+  };
+  const Case cases[] = {
+      {false, true, false, 0.1, 0},  // German, tube east: negated
+      {false, true, true, 0.1, 1},   // German, tube west
+      {true, true, false, 0.1, 1},   // DIR_DEC and tube east cancel
+      {true, false, false, 0.1, 0},  // fork mount: DIR_DEC only
+      {false, false, false, -0.1, 0},
+  };
+  for (const Case& c : cases) {
+    SpeedRecord s = Speeds();
+    s.DIR_DEC = c.dirDec;
+    Recorder r;
+    SetFreeRates(s, c.german, c.tubeWest, 0, c.decRate, r.Send());
+    ASSERT_EQ(r.sent.size(), 1u);
+    EXPECT_EQ(r.sent[0].axis, 1);
+    EXPECT_EQ(r.sent[0].place, "SetFreeSpeed");
+    EXPECT_EQ(r.sent[0].order.bytes[5], c.sign) << c.dirDec << c.german << c.tubeWest;
+    EXPECT_NEAR(std::abs(FreeRatesOf(s, c.german, c.tubeWest, 0, c.decRate).delta),
+                20.371832715762604, 1e-9);
+  }
+
+  // Alpha: the motor runs at the sidereal rate less the host's offset (radians per hour).
+  SpeedRecord s = Speeds();
+  s.DIR_AD = true;
+  EXPECT_NEAR(FreeRatesOf(s, false, false, 0.1, 0).alpha, 33.10752237609671, 1e-9);
+  s.DIR_AD = false;
+  EXPECT_NEAR(FreeRatesOf(s, false, false, -0.1, 0).alpha, 33.10752237609671, 1e-9);
+  Recorder r;
+  SetFreeRates(s, false, false, -0.1, 0.1, r.Send());
+  ASSERT_EQ(r.sent.size(), 2u);
+  EXPECT_EQ(r.sent[0].axis, 0);
+  EXPECT_EQ(Bytes(r.sent[0].order), Bytes(link::framed::SetRate(33.10752237609671)));
+  EXPECT_EQ(r.sent[1].axis, 1);
+}
+
+TEST(TrackingRates, FreeRatesSendNothingForZeroOrWhenOneRateHasNoTimerValue) {
+  SpeedRecord s = Speeds();
+  Recorder r;
+  SetFreeRates(s, true, false, 0, 0, r.Send());
+  EXPECT_TRUE(r.sent.empty());
+  // Delta so slow its timer value passes 2^32: Alpha must not be sent alone.
+  EXPECT_THROW(SetFreeRates(s, false, false, 0.1, 1e-9, r.Send()), DriverError);
+  EXPECT_TRUE(r.sent.empty());
+}
+
+TEST(TrackingRates, GetSpeedOrderAndAxes) {
+  SpeedRecord s;
+  s.Resol_AD = 1000;
+  s.Resol_DEC = 2000;
+  s.V_Guidage_AD = 1, s.V_Guidage_DEC = 2, s.V_Corr_P_AD = 3, s.V_Corr_P_DEC = 4;
+  s.V_Corr_M_AD = 5, s.V_Corr_M_DEC = 6, s.V_Point_L_AD = 7, s.V_Point_L_DEC = 8;
+  s.V_Point_R_AD = 9, s.V_Point_R_DEC = 10;
+  const auto v = SpeedsRadiansPerSecond(s);
+  for (int i = 0; i < 10; ++i) {
+    const double resolution = i % 2 == 0 ? 1000 : 2000;
+    EXPECT_DOUBLE_EQ(v[i], (i + 1) / resolution * 2 * 3.14159265358979323846) << i;
+  }
+  s.Resol_DEC = 0;
+  try {
+    SpeedsRadiansPerSecond(s);
+    FAIL();
+  } catch (const DriverError& e) {
+    EXPECT_EQ(std::string(e.what()), "Erreur GetSpeed -> Floating point division by zero");
+  }
+}
+
+TEST(TrackingRates, RateQuestions) {
+  EXPECT_EQ(CurrentSpeedRatioRA(0, 53.48), 0);
+  EXPECT_DOUBLE_EQ(CurrentSpeedRatioRA(26.74, 53.48), 0.5);
+  EXPECT_EQ(CurrentSpeedRatioRA(26.74, 0), 0);  // no ratio: 0
+  EXPECT_EQ(CurrentSpeedDEC(0, 4608000), 0);
+  EXPECT_DOUBLE_EQ(CurrentSpeedDEC(4608000, 4608000), 86164.48374443188618);
+  EXPECT_EQ(CurrentSpeedDEC(10, 0), 1.0);  // no value: 1
+
+  const KingPecAnswer a = KingPecState(true, false);
+  EXPECT_EQ(a.king, 1);
+  EXPECT_EQ(a.pec, 0);
+  EXPECT_EQ(a.result, 0);
+  EXPECT_EQ(KingPecState(false, true).result, 1);
+}
+
+}  // namespace
+}  // namespace zelt::motion
