@@ -58,6 +58,7 @@ const std::string* ScriptedUi::Take(const std::string& id) {
 
 ModalResult ScriptedUi::Ask(const platform::MessageQuestion& question) {
   messages.push_back(question.text);
+  if (onAsk) onAsk(question);
   ModalResult answer = question.defaultResult;
   if (const std::string* queued = Take(question.id)) {
     answer = ButtonOf(*queued);

@@ -35,6 +35,8 @@ class ScriptedUi : public platform::Ui {
   void Answer(std::string id, std::string answer);
 
   std::function<void(platform::ModalDialog&)> whileModal;
+  // Runs while a box is shown, before it is answered.
+  std::function<void(const platform::MessageQuestion&)> onAsk;
 
   std::vector<Asked> asked;
   std::vector<std::string> messages;  // the text of every box, in order
