@@ -1,7 +1,8 @@
 // A Ui for unit tests: records every box, dialog and wait box, and answers from answers the
 // test queues by question id (the first unused one for the id, or for "*"), else with each
 // question's default. A dialog that closes by itself is driven by its Idle until it closes;
-// `whileModal` runs after each Idle so a test can press a button at the moment it wants.
+// `whileModal` runs after each Idle so a test can press a button at the moment it wants (when
+// it is set, a dialog without a queued answer does not take its default: the test closes it).
 // A dialog still open after kGenerousWait fails the test and is closed by its close box.
 // Main thread only.
 #pragma once
