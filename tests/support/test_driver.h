@@ -18,15 +18,13 @@
 #include "support/fake_main_thread.h"
 #include "support/manual_hires_backend.h"
 #include "support/scripted_serial_port.h"
+#include "support/scripted_ui.h"
 #include "support/temp_folder.h"
 
 namespace zelt::test {
 
-class RecordingUi : public platform::Ui {
- public:
-  void ShowMessage(const std::string& text) override { messages.push_back(text); }
-  std::vector<std::string> messages;
-};
+// Records every box (texts in `messages`) and answers with the defaults.
+using RecordingUi = ScriptedUi;
 
 class TestDriver {
  public:

@@ -1,0 +1,72 @@
+#include "link/search_window.h"
+
+#include <chrono>
+#include <utility>
+
+namespace zelt::link {
+namespace {
+
+constexpr std::chrono::milliseconds kEndPoll{20};
+
+}  // namespace
+
+TForm_scan_zelt::TForm_scan_zelt(PortExchange& link, std::vector<std::string> ListPorts,
+                                 uint8_t firstPort, uint32_t writeTimeoutMs, bool& searchCancelled)
+    : FinderComThread(link, std::move(ListPorts), firstPort, writeTimeoutMs, calls_),
+      searchCancelled_(searchCancelled) {
+  searchCancelled_ = false;
+}
+
+// The thread's destructor ends and joins it, running its synchronised calls meanwhile.
+TForm_scan_zelt::~TForm_scan_zelt() = default;
+
+platform::ModalResult TForm_scan_zelt::Show(platform::Ui& ui) {
+  if (started_) return modalResult_;
+  started_ = true;
+  FinderComThread.Start([this] { UpdateComSearched(); }, [this] { CloseForm(); });
+  try {
+    ui.RunModal(*this);
+  } catch (...) {
+    Button_CancelClick();
+    while (!FinderComThread.Finished()) calls_.RunPending(kEndPoll);
+    throw;
+  }
+  // A view that ended early (a stand-in without answers) must not leave the thread behind.
+  if (modalResult_ == platform::ModalResult::None) Button_CancelClick();
+  while (!FinderComThread.Finished()) calls_.RunPending(kEndPoll);
+  return modalResult_;
+}
+
+void TForm_scan_zelt::Button_CancelClick() {
+  try {
+    FinderComThread.Terminate();
+    cancelCaption_ = kWaitCaption;
+    cancelEnabled_ = false;
+    searchCancelled_ = true;
+  } catch (...) {
+  }
+}
+
+void TForm_scan_zelt::CloseForm() {
+  found_ = FinderComThread.Found_ZELT;
+  numCom_ = FinderComThread.ComFoundNum;
+  modalResult_ = platform::ModalResult::Ok;
+}
+
+void TForm_scan_zelt::UpdateComSearched() {
+  panelInfo_ = kSearchText + std::to_string(FinderComThread.FNumCOM);
+}
+
+std::vector<platform::DialogChoice> TForm_scan_zelt::Choices() const {
+  return {{"cancel", cancelCaption_, cancelEnabled_}};
+}
+
+void TForm_scan_zelt::Choose(int index) {
+  if (index == 0 && cancelEnabled_) Button_CancelClick();
+}
+
+void TForm_scan_zelt::Idle(uint32_t maxWaitMs) {
+  calls_.RunPending(std::chrono::milliseconds(maxWaitMs));
+}
+
+}  // namespace zelt::link
