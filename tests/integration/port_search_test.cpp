@@ -25,7 +25,7 @@ TEST(PortSearchWithSimulator, FindsTheControllerAfterAMissingPort) {
   SimDriver sim(options);
   test::ScriptedUi ui;
   bool cancelled = true;
-  TForm_scan_zelt window(sim.state().portExchange, {"2", "1"}, 0, 500, cancelled);
+  TForm_scan_zelt window(sim.state().link.exchange(), {"2", "1"}, 0, 500, cancelled);
   EXPECT_EQ(window.Show(ui), platform::ModalResult::Ok);
   EXPECT_TRUE(window.Found_ZELT());
   EXPECT_EQ(window.NumCom(), 1);
@@ -40,7 +40,7 @@ TEST(PortSearchWithSimulator, CancelOnASilentControllerStopsTheProbeUnderWay) {
   SimDriver sim(options);
   test::ScriptedUi ui;
   bool cancelled = false;
-  TForm_scan_zelt window(sim.state().portExchange, {"1", "2"}, 0, 500, cancelled);
+  TForm_scan_zelt window(sim.state().link.exchange(), {"1", "2"}, 0, 500, cancelled);
   ui.whileModal = [&](platform::ModalDialog& dialog) {
     if (dialog.Prompt() == "Recherche ZELT32 sur COM 1" && StatusOrders(sim) > 0 &&
         window.Button_Cancel_Enabled())

@@ -123,7 +123,7 @@ class PortSearchTest : public ::testing::Test {
  protected:
   void Machine(std::map<int, Device> devices) {
     bank.emplace(parts.port, std::move(devices));
-    exchange.emplace(*bank, parts.clock, parts.log, parts.portLock, parts.settings);
+    exchange.emplace(*bank, parts.clock, parts.log, parts.settings);
   }
 
   PortSearchResult Search(const std::vector<std::string>& ports, uint8_t firstPort) {
