@@ -40,9 +40,9 @@ bool Connection::Open(int port) {
   parts_.axes.SetWaitBounds(
       motion::AxisWaitBoundMs(v.Resol_AD, SlowestPointingRate(v.V_Point_L_AD, v.V_Point_R_AD)),
       motion::AxisWaitBoundMs(v.Resol_DEC, SlowestPointingRate(v.V_Point_L_DEC, v.V_Point_R_DEC)));
-  parts_.backlashTimer.Create({});
-  parts_.slew.delayTimer().Create({});
-  parts_.park.timer().Create({});
+  parts_.backlashTimer.Create();
+  parts_.slew.delayTimer().Create();
+  parts_.park.timer().Create();
   parts_.pulses.CreateTimers();
   return true;
 }

@@ -8,11 +8,14 @@ namespace zelt::position {
 
 HourAngleSplit SplitHourAngle(long double hourAngle) {
   const double hh = static_cast<double>(hourAngle * 12.0L / kPi);
+  // Split whole hundredths of a second (the console's precision): 12.5 h in radians comes back
+  // as 12.4999999999998 h, which truncation alone would show as 12:29:60.00.
+  const double total = static_cast<double>(Round(std::fabs(hh) * 360000)) / 100;
   HourAngleSplit split;
-  split.hours = Int(hh);
-  const double rest = (std::fabs(hh) - std::fabs(split.hours)) * 60;
-  split.minutes = Int(rest);
-  split.seconds = Frac(rest) * 60;
+  const double hours = Int(total / 3600);
+  split.minutes = Int((total - hours * 3600) / 60);
+  split.seconds = total - hours * 3600 - split.minutes * 60;
+  split.hours = std::copysign(hours, hh);  // -0 east of the meridian within the first hour
   return split;
 }
 

@@ -2,11 +2,11 @@
 
 namespace zelt::timing {
 
-void ConnectionTimer::Create(WindowTimer::Handler handler) {
+void ConnectionTimer::Create() {
   if (timer_) return;
   timer_ = std::make_unique<WindowTimer>(timers_);
   timer_->SetInterval(1000);
-  timer_->SetOnTimer(std::move(handler));
+  timer_->SetOnTimer(handler_);
 }
 
 }  // namespace zelt::timing

@@ -21,8 +21,10 @@ class ConnectionTimer {
  public:
   explicit ConnectionTimer(platform::WindowTimers& timers) : timers_(timers) {}
 
-  // A disabled timer of 1000 ms with `handler`; an existing one is kept.
-  void Create(WindowTimer::Handler handler);
+  // What each tick runs, given once when the driver state is assembled (before any Create).
+  void SetHandler(WindowTimer::Handler handler) { handler_ = std::move(handler); }
+  // A disabled timer of 1000 ms with the handler; an existing one is kept.
+  void Create();
   void Free() { timer_.reset(); }
 
   WindowTimer* Timer() { return timer_.get(); }
@@ -33,6 +35,7 @@ class ConnectionTimer {
 
  private:
   platform::WindowTimers& timers_;
+  WindowTimer::Handler handler_;
   std::unique_ptr<WindowTimer> timer_;
 };
 

@@ -108,5 +108,20 @@ TEST(ParkedPosition, RightAscensionOfTheParkHourAngleNow) {
   }
 }
 
+TEST(ConsoleHourAngle, SplitsWithoutSixtySecondsAndKeepsTheSign) {
+  const double hour = 3.14159265358979323846 / 12;
+  HourAngleSplit p = SplitHourAngle(-12.5 * hour);
+  EXPECT_EQ(p.hours, -12);
+  EXPECT_EQ(p.minutes, 30);  // not 29:59.99999 from the radians' rounding
+  EXPECT_EQ(p.seconds, 0);
+  p = SplitHourAngle((3 + 7 / 60.0 + 5.5 / 3600) * hour);
+  EXPECT_EQ(p.hours, 3);
+  EXPECT_EQ(p.minutes, 7);
+  EXPECT_NEAR(p.seconds, 5.5, 1e-9);
+  p = SplitHourAngle(-0.5 * hour);  // east, less than an hour: the sign stays on -0
+  EXPECT_TRUE(std::signbit(p.hours));
+  EXPECT_EQ(p.minutes, 30);
+}
+
 }  // namespace
 }  // namespace zelt::position

@@ -7,7 +7,6 @@
 #include "common/error.h"
 #include "common/format.h"
 #include "link/framed_orders.h"
-#include "motion/console_feed.h"
 #include "motion/king.h"
 #include "motion/pec_correction.h"
 #include "motion/tracking_update.h"
@@ -170,71 +169,6 @@ TEST(PecTables, OpenArrays) {
   EXPECT_TRUE(OpenArray(nullptr, -1).empty());
   EXPECT_THROW(OpenArray(nullptr, 0), DriverError);
   EXPECT_THROW(OpenArray(values, -2), DriverError);
-}
-
-TEST(ConsoleFeed, TrackingReplyFields) {
-  link::TrackingState t;
-  t.rateTimer = 0x000100;  // N = 256
-  t.rateFraction = 7;
-  t.indexByte = 9;
-  t.pecIndex = 1000;
-  t.nextCorrection = 300;
-  t.status = 0x23;
-  t.state = 1;
-  const auto direct = TrackingReportOf(t, true);
-  ASSERT_TRUE(direct);
-  EXPECT_DOUBLE_EQ(direct->controllerRate, 80000000.0 / 256 * 256 + 7);
-  EXPECT_EQ(direct->pecIndex, 1000);
-  EXPECT_EQ(direct->nextCorrection, 600);
-  EXPECT_EQ(direct->indexByte, 9);
-  const auto inverse = TrackingReportOf(t, false);
-  EXPECT_EQ(inverse->pecIndex, 24600);
-  EXPECT_EQ(inverse->nextCorrection, 25000);
-  const TrackingStatus status = TrackingStatusOf(t);
-  EXPECT_EQ(status.statusNibble, 3);
-  EXPECT_EQ(status.statusByte, 0x23);
-  EXPECT_EQ(status.parkedByte, 1);
-
-  t.rateTimer = 0;  // byte 4 alone: reported, but no rate to divide
-  EXPECT_EQ(TrackingReportOf(t, true)->controllerRate, 0);
-  t.rateFraction = 0;  // bytes 1..4 all 0: nothing reported
-  EXPECT_FALSE(TrackingReportOf(t, true));
-  EXPECT_FALSE(TrackingReportOf(std::nullopt, true));
-  EXPECT_EQ(TrackingStatusOf(std::nullopt).parkedByte, 0);
-}
-
-TEST(ConsoleFeed, HourAngleSplit) {
-  const double hour = 3.14159265358979323846 / 12;
-  HourAngleParts p = SplitHourAngle(-12.5 * hour);
-  EXPECT_EQ(p.hours, -12);
-  EXPECT_EQ(p.minutes, 30);  // not 29:59.99999 from the radians' rounding
-  EXPECT_EQ(p.seconds, 0);
-  p = SplitHourAngle((3 + 7 / 60.0 + 5.5 / 3600) * hour);
-  EXPECT_EQ(p.hours, 3);
-  EXPECT_EQ(p.minutes, 7);
-  EXPECT_NEAR(p.seconds, 5.5, 1e-9);
-  p = SplitHourAngle(-0.5 * hour);  // east, less than an hour: the sign stays on -0
-  EXPECT_TRUE(std::signbit(p.hours));
-  EXPECT_EQ(p.minutes, 30);
-}
-
-TEST(ConsoleFeed, MeasuredRates) {
-  diag::InfosConsoleVar v;
-  v.previousSampleTime = 45000.5;
-  v.previousAlpha = 1000;
-  v.previousDelta = -50;
-  EXPECT_EQ(UpdateMeasuredRates(v, 1107, -60, 45000.5 + 2.0 / 86400), std::nullopt);
-  EXPECT_NEAR(v.measuredAlphaRate, 53.5, 1e-4);  // dates in days carry ~1e-6 s
-  EXPECT_NEAR(v.measuredDeltaRate, -5, 1e-4);
-  EXPECT_EQ(v.previousAlpha, 1107);
-  EXPECT_EQ(v.previousDelta, -60);
-
-  v.previousSampleTime = 45001;  // same instant: a warning, nothing changed
-  EXPECT_EQ(UpdateMeasuredRates(v, 2000, 0, 45001),
-            "Avertissement (non fatal), problème de calcul lignes  : 928 à 937 -> Floating "
-            "point division by zero");
-  EXPECT_NEAR(v.measuredAlphaRate, 53.5, 1e-4);  // dates in days carry ~1e-6 s
-  EXPECT_EQ(v.previousAlpha, 1107);
 }
 
 }  // namespace

@@ -117,7 +117,8 @@ class MotionTimers : public ::testing::Test {
  protected:
   MotionTimers() {
     for (timing::ConnectionTimer* timer : {&state.backlashTimer, &state.slew.delayTimer()}) {
-      timer->Create([](timing::WindowTimer&) {});
+      timer->SetHandler([](timing::WindowTimer&) {});
+      timer->Create();
       timer->Timer()->SetEnabled(true);
     }
     state.axes.MoveSpeedState().Set({2, 2});
