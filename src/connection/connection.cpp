@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "common/format.h"
+#include "diag/console.h"
 #include "diag/log.h"
 #include "link/controller_link.h"
 #include "motion/axis_control.h"
@@ -44,10 +45,13 @@ bool Connection::Open(int port) {
   parts_.slew.delayTimer().Create();
   parts_.park.timer().Create();
   parts_.pulses.CreateTimers();
+  parts_.console.Create();
+  parts_.log.LogLine("Connection", "Console created...");
   return true;
 }
 
 void Connection::Close() {
+  parts_.console.Free();
   parts_.pulses.FreeTimers();
   parts_.park.timer().Free();
   parts_.slew.delayTimer().Free();

@@ -11,6 +11,9 @@
 namespace zelt {
 class Log;
 }
+namespace zelt::diag {
+class Console;
+}
 namespace zelt::link {
 class ControllerLink;
 }
@@ -38,6 +41,7 @@ struct ConnectionParts {
   timing::ConnectionTimer& backlashTimer;
   pointing::SlewState& slew;
   pointing::ParkState& park;
+  diag::Console& console;
 };
 
 class Connection {

@@ -35,7 +35,7 @@ DriverState::DriverState(const PlatformSeams& seams)
       park(seams.windowTimers),
       axes(link, log, waiter, backlashTimer),
       pulses(axes, log, seams.clock, seams.mainThread, seams.hiResBackend),
-      connection({log, settings, link, axes, pulses, backlashTimer, slew, park}) {
+      connection({log, settings, link, axes, pulses, backlashTimer, slew, park, consoleWindow}) {
   // A stop made on the host's thread first disables the timers that would start a move later.
   axes.AddHostStopAction([this] { backlashTimer.Disable(); });
   axes.AddHostStopAction([this] { slew.delayTimer().Disable(); });

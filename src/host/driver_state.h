@@ -17,6 +17,7 @@
 
 #include "config/settings_records.h"
 #include "connection/connection.h"
+#include "diag/console.h"
 #include "diag/console_state.h"
 #include "diag/log.h"
 #include "host/load_observer.h"
@@ -110,6 +111,7 @@ class DriverState {
 
   // 4. console unit
   diag::ConsoleState console;
+  diag::Console consoleWindow;  // exists while a connection is open
   LoadMark consoleLoaded{observer_, LoadUnit::Console};
 
   // 5. motion unit

@@ -87,9 +87,14 @@ Bool8 ZELT_STDCALL GetSpeedDeltaEngineDevice_DLL(uint8_t speedKind, int32_t* spe
   });
 }
 
-// False while no console exists; the console comes with a connection's start-up.
+// False while no console exists: the console comes with a connection's start-up.
 Bool8 ZELT_STDCALL ShowConsoleEngineDevice_DLL(uint32_t) {
-  return HostBool([] { return false; });
+  return HostBool([] {
+    zelt::diag::ConsoleModel* console = Driver().consoleWindow.Model();
+    if (console == nullptr) return false;
+    console->Show();
+    return true;
+  });
 }
 
 Bool8 ZELT_STDCALL ShowSpeedEngineDevice_DLL(uint32_t) {
