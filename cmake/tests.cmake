@@ -21,6 +21,13 @@ target_include_directories(unit_tests PRIVATE ${ERFA_INCLUDE_DIR})
 target_link_libraries(unit_tests PRIVATE zelt32_test_support GTest::gtest_main ${ERFA_LIBRARY})
 gtest_discover_tests(unit_tests DISCOVERY_TIMEOUT 60)
 
+# Tests that race threads (timers, pulses, concurrent exchanges, the search thread): a binary of
+# their own, run natively with the rest and again under ThreadSanitizer (scripts/test, tier tsan).
+file(GLOB ZELT_RACE_TESTS CONFIGURE_DEPENDS tests/race/*.cpp)
+add_executable(race_tests ${ZELT_RACE_TESTS})
+target_link_libraries(race_tests PRIVATE zelt32_test_support GTest::gtest_main)
+gtest_discover_tests(race_tests DISCOVERY_TIMEOUT 60)
+
 if(TARGET zelt32_sim)
   # The simulator's library for its unit tests, and its program for the tests that run it.
   target_link_libraries(unit_tests PRIVATE zelt32_sim)

@@ -6,8 +6,8 @@
 
 #include <memory>
 
-#include "config/stored_values.h"
 #include "platform/settings_store.h"
+#include "platform/stored_values.h"
 
 namespace zelt::config {
 
@@ -15,11 +15,11 @@ class MemorySettings final : public platform::SettingsStoreOpener {
  public:
   std::unique_ptr<platform::SettingsStore> Open() const override;
 
-  StoredValues& values() { return *values_; }
-  const StoredValues& values() const { return *values_; }
+  platform::StoredValues& values() { return *values_; }
+  const platform::StoredValues& values() const { return *values_; }
 
  private:
-  std::shared_ptr<StoredValues> values_ = std::make_shared<StoredValues>();
+  std::shared_ptr<platform::StoredValues> values_ = std::make_shared<platform::StoredValues>();
 };
 
 }  // namespace zelt::config

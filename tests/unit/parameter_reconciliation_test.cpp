@@ -152,7 +152,7 @@ TEST(ParameterReconciliation, WritesReachTheStoreWithTheirKinds) {
                                                {"Resol_AD", int32_t{25600}}}));
 
   config::MemorySettings settings;
-  settings.values().Set("v_guidage_ad", config::StoredValue::FromFloat(15.04));
+  settings.values().Set("v_guidage_ad", platform::StoredValue::FromFloat(15.04));
   ApplyStoreWrites(r.writes, *settings.Open());
   const auto store = settings.Open();
   EXPECT_EQ(store->ReadFloat("V_Guidage_AD"), 1000.0);

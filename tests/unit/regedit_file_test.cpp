@@ -1,10 +1,10 @@
-#include "config/regedit_file.h"
+#include "platform/regedit_file.h"
 
 #include <gtest/gtest.h>
 
 #include "common/error.h"
 
-namespace zelt::config {
+namespace zelt::platform {
 namespace {
 
 constexpr std::string_view kKey = "HKEY_CURRENT_USER\\SOFTWARE\\ZELT32";
@@ -140,4 +140,4 @@ TEST(RegeditFile, EveryCutOrDamagedByteIsCaughtOrReadsBackConsistently) {
 }
 
 }  // namespace
-}  // namespace zelt::config
+}  // namespace zelt::platform

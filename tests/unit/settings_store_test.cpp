@@ -12,7 +12,7 @@
 
 #include "common/error.h"
 #include "config/memory_settings.h"
-#include "config/regedit_store.h"
+#include "platform/regedit_store.h"
 #include "platform/settings_store.h"
 #include "support/temp_folder.h"
 
@@ -20,6 +20,8 @@ namespace zelt::config {
 namespace {
 
 namespace fs = std::filesystem;
+using platform::RegeditFileOpener;
+using platform::RegeditFileStore;
 
 std::string FileText(const std::string& path) {
   std::ifstream in(path, std::ios::binary);

@@ -9,11 +9,13 @@
 #include "common/same_name.h"
 #include "config/memory_settings.h"
 #include "config/settings_file.h"
-#include "config/stored_values.h"
+#include "platform/stored_values.h"
 #include "support/temp_folder.h"
 
 namespace zelt::config {
 namespace {
+
+using platform::StoredValue;
 
 StoredValue::Kind StoredKind(SettingKind kind) {
   return kind == SettingKind::Float || kind == SettingKind::FloatText ? StoredValue::Kind::Binary

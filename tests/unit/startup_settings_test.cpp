@@ -26,7 +26,7 @@ namespace {
 using config::kZeroAlphaResolutionText;
 using config::kZeroDeltaResolutionText;
 
-using config::StoredValue;
+using platform::StoredValue;
 
 class StartupSettingsTest : public ::testing::Test {
  public:

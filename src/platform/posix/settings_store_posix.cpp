@@ -2,7 +2,7 @@
 #include <string>
 
 #include "common/error.h"
-#include "config/regedit_store.h"
+#include "platform/regedit_store.h"
 #include "platform/settings_store.h"
 
 namespace zelt::platform {
@@ -20,7 +20,7 @@ std::string SettingsFilePath() {
 class UserFileOpener final : public SettingsStoreOpener {
  public:
   std::unique_ptr<SettingsStore> Open() const override {
-    return config::RegeditFileOpener(SettingsFilePath()).Open();
+    return platform::RegeditFileOpener(SettingsFilePath()).Open();
   }
 };
 

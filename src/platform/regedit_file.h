@@ -16,9 +16,9 @@
 #include <string_view>
 #include <vector>
 
-#include "config/stored_values.h"
+#include "platform/stored_values.h"
 
-namespace zelt::config {
+namespace zelt::platform {
 
 struct RegeditKey {
   std::string path;  // "HKEY_CURRENT_USER\SOFTWARE\ZELT32"
@@ -41,4 +41,4 @@ RegeditDocument ParseRegedit(std::string_view text, std::string_view fileName);
 // Names and texts must not hold line ends (the store refuses them before).
 std::string FormatRegedit(const RegeditDocument& document);
 
-}  // namespace zelt::config
+}  // namespace zelt::platform

@@ -1,4 +1,4 @@
-#include "config/regedit_store.h"
+#include "platform/regedit_store.h"
 
 #include "common/error.h"
 #include "common/format.h"
@@ -6,7 +6,7 @@
 #include "platform/files.h"
 #include "platform/whole_file.h"
 
-namespace zelt::config {
+namespace zelt::platform {
 namespace {
 
 // Another process's store may be writing the same file; its read-modify-write must not
@@ -111,4 +111,4 @@ std::unique_ptr<platform::SettingsStore> RegeditFileOpener::Open() const {
   return std::make_unique<RegeditFileStore>(path_);
 }
 
-}  // namespace zelt::config
+}  // namespace zelt::platform

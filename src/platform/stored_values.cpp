@@ -1,4 +1,4 @@
-#include "config/stored_values.h"
+#include "platform/stored_values.h"
 
 #include <bit>
 
@@ -6,7 +6,7 @@
 #include "common/same_name.h"
 #include "platform/settings_store.h"
 
-namespace zelt::config {
+namespace zelt::platform {
 
 StoredValue StoredValue::FromInteger(int32_t value) {
   StoredValue v;
@@ -70,4 +70,4 @@ std::string StoredValues::ReadText(std::string_view name) const {
   return Expect(Find(name), StoredValue::Kind::Text, name).text;
 }
 
-}  // namespace zelt::config
+}  // namespace zelt::platform

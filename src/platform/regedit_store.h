@@ -1,4 +1,4 @@
-// The settings store kept in a REGEDIT4 text file (config/regedit_file.h), the store of the
+// The settings store kept in a REGEDIT4 text file (platform/regedit_file.h), the store of the
 // platforms without a registry. The file holds the key `keyPath` (other keys in it are kept as
 // they are). Opening reads the file, creating it when missing; every write reads the file
 // again, changes the one value and replaces the file atomically (platform/whole_file.h), so
@@ -12,10 +12,10 @@
 #include <string>
 #include <string_view>
 
-#include "config/regedit_file.h"
+#include "platform/regedit_file.h"
 #include "platform/settings_store.h"
 
-namespace zelt::config {
+namespace zelt::platform {
 
 inline constexpr std::string_view kSettingsKeyPath = "HKEY_CURRENT_USER\\SOFTWARE\\ZELT32";
 
@@ -57,4 +57,4 @@ class RegeditFileOpener final : public platform::SettingsStoreOpener {
   std::string path_;
 };
 
-}  // namespace zelt::config
+}  // namespace zelt::platform

@@ -1,10 +1,10 @@
-#include "config/regedit_file.h"
+#include "platform/regedit_file.h"
 
 #include "common/error.h"
 #include "common/format.h"
 #include "common/same_name.h"
 
-namespace zelt::config {
+namespace zelt::platform {
 
 const RegeditKey* RegeditDocument::FindKey(std::string_view path) const {
   for (const RegeditKey& key : keys)
@@ -228,4 +228,4 @@ std::string FormatRegedit(const RegeditDocument& document) {
   return out;
 }
 
-}  // namespace zelt::config
+}  // namespace zelt::platform

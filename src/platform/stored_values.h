@@ -8,7 +8,7 @@
 #include <string_view>
 #include <vector>
 
-namespace zelt::config {
+namespace zelt::platform {
 
 struct StoredValue {
   enum class Kind { Integer, Binary, Text };
@@ -45,4 +45,4 @@ class StoredValues {
   std::vector<NamedValue> values_;
 };
 
-}  // namespace zelt::config
+}  // namespace zelt::platform
