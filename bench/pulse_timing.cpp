@@ -80,7 +80,8 @@ void Report(uint16_t ms, std::vector<double> errors) {
 int main(int argc, char** argv) {
   try {
     SimDriver::Options options;
-    options.logEnabled = false;  // as in use: the log is off unless asked for
+    options.logEnabled = false;         // as in use: the log is off unless asked for
+    options.simArguments = {"--pace"};  // a 19200-baud line, as a real controller's
     SimDriver sim(options);
     zelt::DriverState& state = sim.state();
     std::vector<Length> lengths = {{20, 40}, {50, 40}, {200, 30}, {1000, 10}, {3000, 6}};

@@ -12,6 +12,7 @@
 #include "common/error.h"
 #include "host/driver_state.h"
 #include "link/commands.h"
+#include "link/controller_link.h"
 #include "link/orders.h"
 #include "support/sim_driver.h"
 
@@ -120,6 +121,23 @@ TEST(ExchangeWithSimulator, ConcurrentExchangesNeverInterleave) {
   first.join();
   second.join();
   EXPECT_TRUE(failures.empty()) << failures.front();
+}
+
+// A stray byte in front of a MoveSteps acknowledge (noise on the line): the exchange reads one
+// byte more in its place, so the order counts as acknowledged and the next exchange is not
+// shifted by the byte left behind.
+TEST(ExchangeWithSimulator, StrayByteBeforeAMoveAcknowledgeIsReadPast) {
+  SimDriver sim({.simArguments = {"--stray-before-ack"}});
+  ControllerLink& link = sim.state().link;
+  EXPECT_TRUE(link.Send(framed::MoveSteps(-300), kDeltaAxis));
+  const auto lines = ExchangeLines(sim);
+  ASSERT_FALSE(lines.empty());
+  EXPECT_NE(lines.back().find("rcv[ 0x06]"), std::string::npos) << lines.back();
+  // The next exchange reads its own reply.
+  EXPECT_EQ(DeviceReady(link.exchange(), link.Handle(), kAlphaAxis), 1);
+  const auto actions = sim.Actions();
+  ASSERT_EQ(actions.size(), 1u);
+  EXPECT_EQ(actions[0].name, "MoveSteps");
 }
 
 }  // namespace

@@ -3,9 +3,11 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <chrono>
 #include <functional>
 #include <ostream>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "common/error.h"
@@ -265,6 +267,55 @@ TEST(RelativeMoves, OffsetsByAngleAndBySteps) {
   MoveOffsetDirectAD(state, -3 * step, 7 * step);
   EXPECT_EQ(Actions(sim), (Strings{"0 MoveSteps 00 00 03 E8", "1 MoveSteps 80 00 00 05",
                                    "0 MoveSteps 80 00 00 03", "1 MoveSteps 00 00 00 07"}));
+}
+
+}  // namespace
+}  // namespace zelt::motion
+
+namespace zelt::motion {
+namespace {
+
+// An axis that keeps answering "moving" (here every idle 1 arrives as 0) does not hang an
+// order: the wait ends at the axis's bound with an error naming the axis.
+TEST(AxisWaits, AnAxisThatNeverComesToRestEndsTheWaitWithAnError) {
+  SimDriver sim({.simArguments = {"--garble"}, .readTimeoutMs = 200});
+  DriverState& state = sim.state();
+  state.axes.SetWaitBounds(300, 300);
+  for (const auto& order : std::vector<std::function<void()>>{
+           [&] { state.axes.MoveTelescope(3, kSlowPointingSpeed, false); },
+           [&] { state.axes.TelescopeMoveAxe(link::kAlphaAxis, 1000); },
+           [&] { state.axes.STOP_ALL_Telescope(); }}) {
+    try {
+      order();
+      ADD_FAILURE() << "no error";
+    } catch (const DriverError& e) {
+      EXPECT_STREQ(e.what(), "Erreur ZELT32, l'axe Alpha est toujours en mouvement !");
+    }
+  }
+  EXPECT_TRUE(Actions(sim).empty());
+}
+
+// A stop that comes while a move waits for its axis drops the move: the host asked for the
+// axis to stand still after the one it waited for.
+TEST(AxisWaits, AStopWhileAMoveWaitsForItsAxisDropsTheMove) {
+  SimDriver sim;
+  DriverState& state = sim.state();
+  state.axes.TelescopeMoveAxe(link::kDeltaAxis, 2000000);  // some 40 s at the fast rate
+  std::thread stopper([&] {
+    ASSERT_TRUE(
+        sim.WaitForActions([](const SimDriver::Orders& orders) { return orders.size() == 1; }));
+    std::this_thread::sleep_for(std::chrono::milliseconds(300));  // the move below waits
+    state.axes.STOPTelescope(false, true);
+  });
+  state.axes.MoveTelescope(0, kSlowPointingSpeed, false);
+  stopper.join();
+  const Strings actions = Actions(sim);
+  ASSERT_GE(actions.size(), 2u);
+  EXPECT_EQ(actions[0], "1 MoveSteps 00 1E 84 80");
+  EXPECT_EQ(actions[1], "1 StopOrder");
+  EXPECT_FALSE(Contains(actions, "1 ManualMoveG"));
+  EXPECT_TRUE(Contains(sim.LogTexts(),
+                       "(MoveTelescope) Order dropped: the axis was stopped while it waited"));
 }
 
 }  // namespace

@@ -29,11 +29,12 @@ double Ms(int64_t us) {
   return us / 1000.0;
 }
 
+// On a line paced at 19200 baud, as a real controller's: the timing includes the line time.
 class PulseGuidingSim : public ::testing::Test {
  protected:
   PulseGuidingSim() { state.pulses.CreateTimers(); }
 
-  SimDriver sim;
+  SimDriver sim{{.simArguments = {"--pace"}}};
   DriverState& state = sim.state();
 };
 
@@ -57,6 +58,22 @@ TEST_F(PulseGuidingSim, AsynchronousPulseEndsAboutItsDurationLater) {
   const double lengthMs = Ms(orders[1].us - orders[0].us);
   EXPECT_GE(lengthMs, 199.0);
   EXPECT_LE(lengthMs, 500.0);
+}
+
+// A correction is a held rate, not a move: a second pulse on the same axis while the first runs
+// does not wait for the axis, and its timer restarts with the full period.
+TEST_F(PulseGuidingSim, ARepeatedPulseReturnsAtOnceAndRestartsTheTimer) {
+  EXPECT_TRUE(state.pulses.PulseGuideAscom(1, 0, 2000, 0));
+  std::this_thread::sleep_for(std::chrono::milliseconds(100));
+  const auto start = Steady::now();
+  EXPECT_TRUE(state.pulses.PulseGuideAscom(1, 0, 2000, 0));
+  const double callMs = std::chrono::duration<double, std::milli>(Steady::now() - start).count();
+  EXPECT_LT(callMs, 1000.0);  // the first pulse still has some 1900 ms to run
+  ASSERT_TRUE(sim.WaitForActions([](const SimDriver::Orders& o) { return o.size() >= 3; },
+                                 std::chrono::seconds(10)));
+  const SimDriver::Orders orders = sim.Actions();
+  ASSERT_EQ(Names(orders), (Strings{"0 ManualMoveD", "0 ManualMoveD", "0 NominalRate"}));
+  EXPECT_GE(Ms(orders[2].us - orders[1].us), 1999.0);
 }
 
 TEST_F(PulseGuidingSim, SynchronousPulseStopsTheShorterAxisFirst) {
@@ -83,6 +100,11 @@ TEST_F(PulseGuidingSim, GermanMountTubeWestDoesNotExchangePulses) {
   EXPECT_TRUE(state.pulses.PulseGuideAscom(0, 0, 0, 30));
   ASSERT_TRUE(sim.WaitForActions([](const SimDriver::Orders& o) { return o.size() >= 2; }));
   EXPECT_EQ(Names(sim.Actions()), (Strings{"1 ManualMoveD", "1 NominalRate"}));
+  // The pulse's stop has reached the controller; wait for it to finish on the driver's side
+  // too, or the next move would meet a stop in progress and be dropped.
+  const auto deadline = Steady::now() + std::chrono::seconds(5);
+  while (state.pulses.IsPulseGuiding() && Steady::now() < deadline)
+    std::this_thread::sleep_for(std::chrono::milliseconds(1));
   state.pulses.PulseGuide(0, 0, 0, 30);
   EXPECT_EQ(Names(sim.Actions()),
             (Strings{"1 ManualMoveD", "1 NominalRate", "1 ManualMoveD", "1 NominalRate"}));
