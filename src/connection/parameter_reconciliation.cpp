@@ -4,11 +4,11 @@
 #include <type_traits>
 
 #include "common/format.h"
+#include "link/orders.h"
 
 namespace zelt::connection {
 namespace {
 
-constexpr double kTimerClock = 80000000.0;
 constexpr size_t kAccelAddress = 20;
 constexpr size_t kDirectionAddress = 21;
 constexpr size_t kResolutionHigh = 37;
@@ -70,7 +70,7 @@ AxisReconciliation ReconcileAxis(int axis, const std::optional<link::ParameterBl
   for (const RateField& rate : f.rates) {
     const uint32_t timer = block->StoredLong(rate.address);
     if (timer == 0) continue;
-    const double controllerRate = kTimerClock / timer;
+    const double controllerRate = link::kTimerClock / timer;
     if (controllerRate != speeds.*rate.field) {
       speeds.*rate.field = controllerRate;
       result.writes.push_back({rate.name, controllerRate});

@@ -1,10 +1,13 @@
 #include "connection/tracking_state.h"
 
+#include "link/orders.h"
+
 namespace zelt::connection {
 
 double ControllerRate(const link::TrackingState& state) {
   const double fixedPoint = static_cast<double>(state.rateTimer) * 256 + state.rateFraction;
-  return fixedPoint > 0 ? 80000000.0 * 256 / fixedPoint : 0.0;
+  // The timer value comes as 24.8 fixed point: three whole bytes and a fraction byte.
+  return fixedPoint > 0 ? link::kTimerClock * 256 / fixedPoint : 0.0;
 }
 
 TrackingReading ReadTracking(const std::optional<link::TrackingState>& reply, bool dirAlpha) {
