@@ -72,7 +72,8 @@ int Run(DriverState& state, int port) {
   WaitWhileSlewing(state, link::kDeltaAxis);
   ok = ReadCounters(state, alpha, delta) && ok;
   Step(Format("  Delta moved by %d steps", delta - deltaBefore));
-  ok = ok && delta - deltaBefore == 20000;
+  // With its direction byte at 0 the controller counts against the commanded sense.
+  ok = ok && delta - deltaBefore == -20000;
 
   Step("== manual move: Alpha at the slow pointing speed for one second, then stop");
   state.axes.MoveTelescope(3, 1, false);
