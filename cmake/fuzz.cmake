@@ -1,4 +1,7 @@
-# libFuzzer targets (clang only): configure with ZELT_FUZZ=ON, e.g. the `fuzz` preset.
-add_executable(reply_fuzz tests/fuzz/reply_fuzz.cpp)
-target_link_libraries(reply_fuzz PRIVATE zelt32_core)
-target_link_options(reply_fuzz PRIVATE -fsanitize=fuzzer)
+# libFuzzer targets (clang only): configure with ZELT_FUZZ=ON, e.g. the `fuzz` preset. Each
+# target has its seed corpus in tests/fuzz/corpus/<name without _fuzz>.
+foreach(target reply_fuzz store_file_fuzz settings_file_fuzz pec_file_fuzz)
+  add_executable(${target} tests/fuzz/${target}.cpp)
+  target_link_libraries(${target} PRIVATE zelt32_core)
+  target_link_options(${target} PRIVATE -fsanitize=fuzzer)
+endforeach()
