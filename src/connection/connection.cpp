@@ -1,6 +1,7 @@
 #include "connection/connection.h"
 
 #include <algorithm>
+#include <cmath>
 
 #include "common/format.h"
 #include "diag/console.h"
@@ -35,8 +36,25 @@ bool Connection::Open(int port) {
     parts_.log.LogLine("Connection", "Connection already open: closed before opening it again");
     Close();
   }
+  if (!OpenPort(port)) return false;
+  parts_.console.Create();
+  parts_.log.LogLine("Connection", "Console created...");
+  CreateTimers();
+  return true;
+}
+
+bool Connection::IsOpen() const {
+  return parts_.link.IsOpen();
+}
+
+bool Connection::OpenPort(int port) {
   if (!parts_.link.Open(port)) return false;
   parts_.link.exchange().PurgeCom(parts_.link.Handle());
+  return true;
+}
+
+void Connection::CreateTimers() {
+  // The settings are final here (after the reconciliation with the controller's memory).
   const SpeedRecord& v = parts_.settings.SpeedIntZELT;
   parts_.axes.SetWaitBounds(
       motion::AxisWaitBoundMs(v.Resol_AD, SlowestPointingRate(v.V_Point_L_AD, v.V_Point_R_AD)),
@@ -45,22 +63,6 @@ bool Connection::Open(int port) {
   parts_.slew.delayTimer().Create();
   parts_.park.timer().Create();
   parts_.pulses.CreateTimers();
-  parts_.console.Create();
-  parts_.log.LogLine("Connection", "Console created...");
-  return true;
-}
-
-void Connection::Close() {
-  parts_.console.Free();
-  parts_.pulses.FreeTimers();
-  parts_.park.timer().Free();
-  parts_.slew.delayTimer().Free();
-  parts_.backlashTimer.Free();
-  parts_.link.Close();
-}
-
-bool Connection::IsOpen() const {
-  return parts_.link.IsOpen();
 }
 
 }  // namespace zelt::connection

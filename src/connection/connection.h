@@ -1,12 +1,20 @@
-// The connection's life: opening the controller's port, creating the connection's timers,
-// and closing it all again in reverse. The host's start-up, periodic update and close go
-// through it, and so do the demo and the test fixtures, so that there is one order of things.
+// The connection's life: the start-up that finds the controller, reconciles the settings with
+// its memory and calibrates the position (InitCodeurs), the calibration, the periodic update
+// that turns the step counters into the sky position (RetrieveDataAlphaDelta), and the close.
+// The host's exports, the demo and the test fixtures all go through it, so that there is one
+// order of things. Each sequence lives in its own file: startup.cpp, calibration.cpp,
+// periodic_update.cpp, shutdown.cpp.
 //
 // Host thread only. The window timers (backlash take-up, delayed second axis, park) are
 // created before and freed after the pulse timers, whose workers read them.
 #pragma once
 
+#include <cstdint>
+#include <string>
+
 #include "config/settings_records.h"
+#include "diag/console_state.h"
+#include "motion/pec_state.h"
 
 namespace zelt {
 class Log;
@@ -21,10 +29,18 @@ namespace zelt::motion {
 class AxisControl;
 class PulseGuiding;
 }  // namespace zelt::motion
+namespace zelt::platform {
+class Clock;
+class SettingsStoreOpener;
+class Ui;
+}  // namespace zelt::platform
 namespace zelt::pointing {
 class ParkState;
 class SlewState;
 }  // namespace zelt::pointing
+namespace zelt::position {
+class PositionTracker;
+}
 namespace zelt::timing {
 class ConnectionTimer;
 }
@@ -34,7 +50,7 @@ namespace zelt::connection {
 // What the connection drives; every part outlives it.
 struct ConnectionParts {
   Log& log;
-  const SettingsRecords& settings;
+  SettingsRecords& settings;  // filled by the start-up, host thread
   link::ControllerLink& link;
   motion::AxisControl& axes;
   motion::PulseGuiding& pulses;
@@ -42,7 +58,26 @@ struct ConnectionParts {
   pointing::SlewState& slew;
   pointing::ParkState& park;
   diag::Console& console;
+  position::PositionTracker& position;
+  motion::GuardedPecState& pec;       // PecLock
+  diag::ConsoleState& consoleValues;  // ConsoleLock, PecRequestLock
+  platform::Clock& clock;
+  platform::Ui& ui;
+  const platform::SettingsStoreOpener& settingsStore;
+  const std::string& documentsFolder;
 };
+
+// The periodic update's interval the start-up hands to the host, milliseconds.
+inline constexpr int32_t kUpdateIntervalMs = 1000;
+
+// Texts the host may receive.
+inline constexpr const char* kStartupErrorPrefix = "Erreur d'initialisation de ZELT II -> ";
+inline constexpr const char* kUpdateErrorPrefix =
+    "Erreur ZELT32, lecture périodique des codeurs -> ";
+inline constexpr const char* kPortSilentText =
+    "Le port COM ne répond plus, pas de communication avec ZELT32....";
+inline constexpr const char* kCalibrateFailedText =
+    "ZELT 32 initialisation -> Erreur fatale, Calibrate a échoué !";
 
 class Connection {
  public:
@@ -51,17 +86,58 @@ class Connection {
   Connection(const Connection&) = delete;
   Connection& operator=(const Connection&) = delete;
 
-  // Opens COM port n (the link's settings give the time-outs), empties its buffers, bounds the
-  // axis waits by the settings' slowest pointing rates and creates the timers. False, with
-  // nothing left open, when the port cannot be opened and configured. An open connection is
-  // closed first (logged).
+  // The start-up (InitCodeursDevice_DLL): settings, controller search or fixed port, firmware
+  // check, port, parameter-memory reconciliation, parked state, tube side, timers and
+  // calibration. `intervalMs` receives kUpdateIntervalMs once the timers are made;
+  // `callerHandle` is the host's window; site in radians (north, west positive). True when
+  // connected and calibrated; false (with a message shown to the user, nothing raised) when
+  // no controller was found, the firmware is refused or the port does not open. Other errors
+  // are raised behind kStartupErrorPrefix. A connection still open is closed first (logged).
+  bool InitCodeurs(int32_t& intervalMs, int32_t callerHandle, double latitude, double longitude);
+
+  // Ties the sky position (`alpha` right ascension, `delta` declination, radians) to the
+  // current step counters. False when the Alpha axis is busy, or when the counters cannot be
+  // read (logged; nothing is calibrated then). Raises what the status question raises.
+  bool Calibrate(double alpha, double delta);
+
+  // One periodic update: counters to sky position, pier side, measured rates, the tracking
+  // state and the PEC work of an idle Alpha axis. True after an update and after a tolerated
+  // jump; errors are raised behind kUpdateErrorPrefix (a silent port and the seventh jump stop
+  // the timers first).
+  bool RetrieveDataAlphaDelta();
+
+  // The close (CloseCodeursDevice_DLL): stops and frees the timers, closes the port, stores the
+  // last position and the pier side, frees the console. Never raises; safe when closed.
+  void CloseCodeurs();
+
+  // Opens COM port n without the start-up (demo, fixtures): the port, its buffers emptied, the
+  // axis wait bounds, the timers and the console. False, with nothing left open, when the port
+  // cannot be opened and configured. An open connection is closed first (logged).
   bool Open(int port);
-  // Frees the timers and closes the port. Safe when already closed.
+  // Frees the timers and the console and closes the port, storing nothing. Safe when closed.
   void Close();
   bool IsOpen() const;
 
+  // Disables every timer that exists (the two pulse timers and the three window timers).
+  void StopTimers();
+
+  // Consecutive rejected counter readings (process-wide, never reset by a start-up).
+  uint16_t JumpCount() const { return jumpCount_; }
+  int32_t UpdateIntervalMs() const { return updateIntervalMs_; }
+
  private:
+  bool OpenPort(int port);
+  void CreateTimers();
+  void FreeTimers();
+  bool FindController(uint8_t& port);
+  void ReconcileParameters();
+  void AskTelescopeOrientation(int32_t callerHandle, double latitude);
+  bool InitSteps(int32_t& intervalMs, int32_t callerHandle, double latitude, double longitude);
+  bool UpdateSteps();
+
   ConnectionParts parts_;
+  uint16_t jumpCount_ = 0;
+  int32_t updateIntervalMs_ = 0;
 };
 
 }  // namespace zelt::connection

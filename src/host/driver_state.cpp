@@ -35,7 +35,9 @@ DriverState::DriverState(const PlatformSeams& seams)
       park(seams.windowTimers),
       axes(link, log, waiter, backlashTimer),
       pulses(axes, log, seams.clock, seams.mainThread, seams.hiResBackend),
-      connection({log, settings, link, axes, pulses, backlashTimer, slew, park, consoleWindow}) {
+      connection({log, settings, link, axes, pulses, backlashTimer, slew, park, consoleWindow,
+                  position, pec, console, seams.clock, seams.ui, seams.settingsStore,
+                  documentsFolder}) {
   // A stop made on the host's thread first disables the timers that would start a move later.
   axes.AddHostStopAction([this] { backlashTimer.Disable(); });
   axes.AddHostStopAction([this] { slew.delayTimer().Disable(); });

@@ -71,6 +71,11 @@ class SimDriver {
   bool WaitForActions(const std::function<bool(const Orders&)>& done,
                       std::chrono::milliseconds bound = kGenerousWait) const;
 
+  // Sends a signal to the simulator without waiting (SIGSTOP: a controller that falls silent).
+  void Signal(int signal) { sim_->Stop(signal, 0); }
+  // Stops the simulator: the controller is unplugged (its pty goes away).
+  void StopSimulator() { sim_->Stop(); }
+
   // The driver's log lines (texts after the stamps).
   std::vector<std::string> LogTexts() const;
 

@@ -12,7 +12,6 @@
 
 #include "common/utf16.h"
 #include "host/exports/exports.h"
-#include "host/not_available.h"
 #include "platform/driver_library.h"
 #include "support/temp_folder.h"
 
@@ -65,10 +64,11 @@ TEST_F(LibraryTest, ReturnDllInfosTwiceSameAddresses) {
 }
 
 TEST_F(LibraryTest, FailingExportReportsItsMessageAndTheNextCallClearsIt) {
+  // No connection: the periodic update finds no controller and says so with its prefix.
   EXPECT_EQ(EXPORT_OF(*library, CheckCodeursCodeursDevice_DLL)(), 0);
-  EXPECT_EQ(library->Error(), host::kNotAvailableText);
-  EXPECT_EQ(EXPORT_OF(*library, GetRawPositionAlpha_arcsecCodeursDevice_DLL)(), 0.0);
-  EXPECT_EQ(library->Error(), host::kNotAvailableText);
+  EXPECT_EQ(library->Error(),
+            "Erreur ZELT32, lecture périodique des codeurs -> Le port COM ne répond plus, pas de "
+            "communication avec ZELT32....");
   EXPECT_EQ(EXPORT_OF(*library, GermanMount_DLL)(), 0);
   EXPECT_EQ(library->Error(), "");
 }

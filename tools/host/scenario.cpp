@@ -5,6 +5,7 @@ namespace zelt::harness {
 int RunIdentify(HostDriver& driver, const ScenarioOptions& options, std::ostream& out);
 int RunStatus(HostDriver& driver, const ScenarioOptions& options, std::ostream& out);
 int RunErrors(HostDriver& driver, const ScenarioOptions& options, std::ostream& out);
+int RunConnect(HostDriver& driver, const ScenarioOptions& options, std::ostream& out);
 
 std::string ScenarioOptions::Value(const std::string& name, const std::string& fallback) const {
   const auto found = values.find(name);
@@ -27,6 +28,9 @@ const std::vector<Scenario>& Scenarios() {
       {"identify", "ReturnDLLinfos twice and GetDLLVer", RunIdentify},
       {"status", "the mount questions a host asks without a connection", RunStatus},
       {"errors", "failing exports report their message and return their failure value", RunErrors},
+      {"connect",
+       "connect (--port N, else the automatic search), poll once a second for --seconds N, close",
+       RunConnect},
   };
   return scenarios;
 }

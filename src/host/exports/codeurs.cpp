@@ -3,33 +3,44 @@
 #include "host/driver_state.h"
 #include "host/exports/exports.h"
 #include "host/exports/library_instance.h"
-#include "host/not_available.h"
 #include "host/out_argument.h"
+#include "position/raw_arcsec.h"
 
 using zelt::host::Driver;
 using zelt::host::HostBool;
 using zelt::host::HostCall;
-using zelt::host::NotAvailable;
 using zelt::host::NothingToDo;
 using zelt::host::OutArgument;
 
-// The raw positions the mount does not measure answer 0 arc seconds.
 extern "C" {
 
-Bool8 ZELT_STDCALL InitCodeursDevice_DLL(int32_t*, int32_t, double, double) {
-  return HostBool(NotAvailable);
+Bool8 ZELT_STDCALL InitCodeursDevice_DLL(int32_t* pollingIntervalMs, int32_t callerHandle,
+                                         double latitude, double longitude) {
+  return HostBool([&] {
+    int32_t& interval = OutArgument(pollingIntervalMs);
+    return Driver().connection.InitCodeurs(interval, callerHandle, latitude, longitude);
+  });
 }
 
-Bool8 ZELT_STDCALL CalibrateCodeursDevice_DLL(double, double) {
-  return HostBool(NotAvailable);
+Bool8 ZELT_STDCALL CalibrateCodeursDevice_DLL(double rightAscension, double declination) {
+  return HostBool([&] { return Driver().connection.Calibrate(rightAscension, declination); });
 }
 
 Bool8 ZELT_STDCALL CloseCodeursDevice_DLL() {
-  return HostBool(NotAvailable);
+  return HostBool([] {
+    Driver().connection.CloseCodeurs();
+    return true;
+  });
 }
 
 Bool8 ZELT_STDCALL CheckCodeursCodeursDevice_DLL() {
-  return HostBool(NotAvailable);
+  return HostBool([] {
+    zelt::DriverState& state = Driver();
+    state.log.TraceBegin("RetrieveDataAlphaDelta");
+    const bool result = state.connection.RetrieveDataAlphaDelta();
+    state.log.TraceEnd("RetrieveDataAlphaDelta");
+    return result;
+  });
 }
 
 Bool8 ZELT_STDCALL GetAlphaCodeursDevice_DLL(double* rightAscension) {
@@ -61,14 +72,36 @@ Bool8 ZELT_STDCALL AcceptRawPositionCodeursDevice_DLL() {
   return HostBool(NothingToDo);
 }
 
+// The raw right-ascension arc seconds follow the worm phase PecIndex (PecLock).
 double ZELT_STDCALL GetRawPositionAlphaInit_arcsecCodeursDevice_DLL() {
-  return HostCall(0.0, [] { return 0.0; });
+  return HostCall(0.0, [] {
+    zelt::DriverState& state = Driver();
+    const int32_t resolution = state.settings.SpeedIntZELT.Resol_AD;
+    state.pec.With([&](zelt::motion::PecState& pec) {
+      zelt::position::RawAlphaArcsec raw{pec.RawAlphaArcsec, pec.LastRawPecIndex};
+      zelt::position::ResetRawAlphaArcsec(raw, pec.PecIndex, resolution);
+      pec.RawAlphaArcsec = raw.RawAlphaArcsec;
+      pec.LastRawPecIndex = raw.LastRawPecIndex;
+    });
+    return 0.0;
+  });
 }
 
 double ZELT_STDCALL GetRawPositionAlpha_arcsecCodeursDevice_DLL() {
-  return HostCall(0.0, NotAvailable);
+  return HostCall(0.0, [] {
+    zelt::DriverState& state = Driver();
+    const int32_t resolution = state.settings.SpeedIntZELT.Resol_AD;
+    return state.pec.With([&](zelt::motion::PecState& pec) {
+      zelt::position::RawAlphaArcsec raw{pec.RawAlphaArcsec, pec.LastRawPecIndex};
+      const double arcsec = zelt::position::AdvanceRawAlphaArcsec(raw, pec.PecIndex, resolution);
+      pec.RawAlphaArcsec = raw.RawAlphaArcsec;
+      pec.LastRawPecIndex = raw.LastRawPecIndex;
+      return arcsec;
+    });
+  });
 }
 
+// The mount measures no raw declination: these answer 0 arc seconds.
 double ZELT_STDCALL GetRawPositionDeltaInit_arcsecCodeursDevice_DLL() {
   return HostCall(0.0, [] { return 0.0; });
 }

@@ -1,0 +1,93 @@
+// The connection's close, and the stop and release of its timers.
+#include "common/format.h"
+#include "config/ini_file.h"
+#include "config/settings_file.h"
+#include "connection/connection.h"
+#include "diag/console.h"
+#include "diag/log.h"
+#include "link/controller_link.h"
+#include "motion/pulse_guiding.h"
+#include "motion/pulse_timer.h"
+#include "platform/settings_store.h"
+#include "pointing/park_state.h"
+#include "pointing/slew_state.h"
+#include "position/position_tracker.h"
+#include "timing/connection_timer.h"
+
+namespace zelt::connection {
+namespace {
+
+constexpr const char* kPlace = "CloseCodeurs";
+
+}  // namespace
+
+void Connection::StopTimers() {
+  // Each one by itself: a timer that fails to stop does not keep the others running.
+  const auto quietly = [](auto&& stop) {
+    try {
+      stop();
+    } catch (...) {
+    }
+  };
+  quietly([&] {
+    if (motion::TTimerPulse* t = parts_.pulses.AlphaTimer()) t->SetEnabled(false);
+  });
+  quietly([&] {
+    if (motion::TTimerPulse* t = parts_.pulses.DeltaTimer()) t->SetEnabled(false);
+  });
+  quietly([&] { parts_.backlashTimer.Disable(); });
+  quietly([&] { parts_.park.timer().Disable(); });
+  quietly([&] { parts_.slew.delayTimer().Disable(); });
+}
+
+void Connection::FreeTimers() {
+  // The pulse timers' workers read the window timers: they go first.
+  parts_.pulses.FreeTimers();
+  parts_.backlashTimer.Free();
+  parts_.park.timer().Free();
+  parts_.slew.delayTimer().Free();
+}
+
+void Connection::Close() {
+  StopTimers();
+  FreeTimers();
+  parts_.console.Free();
+  parts_.link.Close();
+}
+
+void Connection::CloseCodeurs() {
+  Log& log = parts_.log;
+  log.TraceBegin(kPlace);
+  // Each step may fail by itself; the close goes as far as it can, then always frees the
+  // console (a console left alive would outlive its port).
+  try {
+    StopTimers();
+    FreeTimers();
+    parts_.link.Close();
+
+    const position::PositionRecord record = parts_.position.Position();
+    {
+      const auto store = parts_.settingsStore.Open();
+      log.LogLine(kPlace,
+                  "Close codeur " + ShortestText(record.Alpha) + " " + ShortestText(record.Delta));
+      store->WriteFloat("LastAlpha", record.Alpha);
+      store->WriteFloat("LastDelta", record.Delta);
+      store->WriteBool("TelescopeZenithOuest", parts_.position.TubeWest());
+    }
+    if (!parts_.documentsFolder.empty()) {
+      config::IniFile file(config::SettingsFilePath(parts_.documentsFolder));
+      file.WriteString("Configuration", "LastDelta", ShortestText(record.Delta));
+      file.WriteString("Configuration", "LastAlpha", ShortestText(record.Alpha));
+    }
+  } catch (...) {
+    // The close never fails: a store or file that cannot be written loses the last position.
+  }
+  // Whatever failed above, nothing of the connection stays alive.
+  try {
+    Close();
+  } catch (...) {
+  }
+  log.TraceEnd(kPlace);
+}
+
+}  // namespace zelt::connection

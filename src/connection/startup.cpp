@@ -1,0 +1,245 @@
+// The connection's start-up: settings, the controller found and checked, the port opened, the
+// settings reconciled with the controller's memory, the parked state and the tube side, the
+// timers, and the first calibration.
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "common/error.h"
+#include "common/format.h"
+#include "config/ini_file.h"
+#include "config/mount_state_dialog.h"
+#include "config/settings_file.h"
+#include "config/startup_settings.h"
+#include "connection/connection.h"
+#include "connection/parameter_reconciliation.h"
+#include "connection/tracking_state.h"
+#include "diag/console.h"
+#include "diag/log.h"
+#include "link/controller_link.h"
+#include "link/firmware_version.h"
+#include "link/framed_orders.h"
+#include "link/replies.h"
+#include "link/search_window.h"
+#include "link/wait_box.h"
+#include "motion/backlash_plan.h"
+#include "platform/clock.h"
+#include "platform/settings_store.h"
+#include "platform/ui.h"
+#include "pointing/park_state.h"
+#include "position/parked_position.h"
+#include "position/position_tracker.h"
+#include "position/sidereal.h"
+
+namespace zelt::connection {
+namespace {
+
+constexpr const char* kPlace = "InitCodeurs";
+constexpr const char* kOrientationPlace = "ASK_FortelescopeOrientation";
+
+}  // namespace
+
+bool Connection::InitCodeurs(int32_t& intervalMs, int32_t callerHandle, double latitude,
+                             double longitude) {
+  try {
+    return InitSteps(intervalMs, callerHandle, latitude, longitude);
+  } catch (const DriverError& e) {
+    parts_.log.LogLine(kPlace, std::string("Init failed ->") + e.what());
+    Raise(kStartupErrorPrefix + std::string(e.what()));
+  }
+}
+
+bool Connection::InitSteps(int32_t& intervalMs, int32_t callerHandle, double latitude,
+                           double longitude) {
+  Log& log = parts_.log;
+  log.TraceBegin(kPlace);
+  // A second start-up without a close would find its own port busy and leak the timers.
+  if (IsOpen() || parts_.console.Exists()) {
+    log.LogLine(kPlace, "Connexion déjà ouverte : fermée avant la nouvelle initialisation");
+    CloseCodeurs();
+  }
+
+  const int32_t timeZoneHours = position::TimeZoneHours(parts_.clock.TimeZone());
+
+  {
+    const std::unique_ptr<platform::SettingsStore> store = parts_.settingsStore.Open();
+    const config::IniFile file(config::SettingsFilePathToRead(parts_.documentsFolder, log, kPlace));
+    config::StartupValues values = config::ReadStartupSettings(
+        *store, file, log, parts_.settings, parts_.link.settings(), latitude, longitude);
+    values.settings.SpeedIntZELT.TimeZoneHours = timeZoneHours;
+    parts_.settings = values.settings;
+    parts_.link.settings() = values.link;
+    parts_.position.SetTubeWest(values.TelescopeZenithOuest);
+    parts_.pec.With([&](motion::PecState& pec) { pec.tables = values.settings.pec; });
+    position::PositionRecord record = parts_.position.Position();
+    record.Alpha = values.LastAlpha;
+    record.Delta = values.LastDelta;
+    parts_.position.SetPosition(record);
+  }
+
+  uint8_t port = parts_.link.settings().port;
+  if (!FindController(port)) {
+    log.LogLine(kPlace, Format("Error -> COM %d, no ZELT II detected...", port));
+    log.LogLine(kPlace, "Init ZELT II Complete");
+    log.TraceEnd(kPlace);
+    return false;
+  }
+
+  uint8_t version[2][3] = {};
+  {
+    link::TProcessingBox box(parts_.ui, "Lecture version firmware et init ZELT32....");
+    box.Show();
+    box.Refresh();
+    for (int axis : {link::kAlphaAxis, link::kDeltaAxis})
+      link::GetVersionAxes(parts_.link.exchange(), port, axis, version[axis][0], version[axis][1],
+                           version[axis][2]);
+  }
+  log.LogLine(kPlace, Format("RA  version %d.%d.%d", version[0][0], version[0][1], version[0][2]));
+  log.LogLine(kPlace, Format("DEC version %d.%d.%d", version[1][0], version[1][1], version[1][2]));
+  if (!link::VersionCompatible(version[0][0], version[0][1], version[0][2], version[1][0],
+                               version[1][1], version[1][2])) {
+    parts_.ui.Inform("firmware_refused",
+                     "Erreur Fatale, La version firmware de ZELT32 n'est pas la bonne pour cette "
+                     "DLL, mettre à jour le firmware de ZELT32!");
+    log.LogLine(kPlace, "Not compliant version, FATAL error...");
+    return false;
+  }
+
+  parts_.park.SetParking(false);
+  parts_.console.Create();
+  log.LogLine(kPlace, "Console created...");
+  if (!OpenPort(port)) {
+    log.LogLine(kPlace, "Init ZELT II Complete");
+    log.TraceEnd(kPlace);
+    return false;
+  }
+
+  ReconcileParameters();
+
+  std::string reply;
+  const bool acknowledged =
+      parts_.link.Send(link::framed::TrackingStateQuery(), link::kAlphaAxis, reply);
+  const bool parked = ParkedAtStartup(link::ReadTrackingState(acknowledged, reply));
+  parts_.park.SetParked(parked);
+  const SettingsRecords& settings = parts_.settings;
+  if (parked) {
+    // Universal time, as every sky angle of the driver.
+    const position::SkyPosition sky = position::ParkedPosition(
+        settings.Longitude, parts_.clock.UtcNow(), settings.park.Park_AH, settings.park.Park_Dec);
+    position::PositionRecord record = parts_.position.Position();
+    record.Alpha = sky.alpha;
+    record.Delta = sky.delta;
+    parts_.position.SetPosition(record);
+    log.LogLine(kPlace, "Parks is Active!");
+    link::TProcessingBox box(parts_.ui,
+                             settings.Monture_Allemande
+                                 ? "Telescope parké : orientation tube monture Allemande connue..."
+                                 : "Telescope parké...");
+    if (settings.Monture_Allemande) box.SetWidth(520);
+    box.Show();
+    box.Refresh();
+    parts_.clock.Sleep(2000);
+  } else if (settings.Monture_Allemande) {
+    AskTelescopeOrientation(callerHandle, latitude);
+  }
+
+  log.LogLine(kPlace, "5 Timers init");
+  intervalMs = kUpdateIntervalMs;
+  updateIntervalMs_ = kUpdateIntervalMs;
+  CreateTimers();
+
+  try {
+    const position::PositionRecord record = parts_.position.Position();
+    if (!Calibrate(record.Alpha, record.Delta)) Raise(kCalibrateFailedText);
+  } catch (...) {
+    FreeTimers();
+    throw;
+  }
+  log.LogLine(kPlace, "Calibrate done");
+  log.LogLine(kPlace, "Init ZELT II Complete");
+  log.TraceEnd(kPlace);
+  return true;
+}
+
+bool Connection::FindController(uint8_t& port) {
+  Log& log = parts_.log;
+  platform::Ui& ui = parts_.ui;
+  const config::LinkSettings& link = parts_.link.settings();
+  if (!link.findAutoPort) {
+    log.LogLine(kPlace, Format("Try to talk to COM %d", port));
+    uint8_t mj = 0, mn = 0, sub = 0;
+    if (link::GetVersionAxes(parts_.link.exchange(), port, link::kAlphaAxis, mj, mn, sub))
+      return true;
+    ui.Inform("controller_not_on_port",
+              Format("Le programme n'a pas pu détecter ZELT II sur le port COM %d fixé par "
+                     "l'utilisateur!",
+                     port));
+    return false;
+  }
+
+  log.LogLine(kPlace, "Auto COM search");
+  std::vector<std::string> ports;
+  parts_.link.exchange().ListComPorts(ports);
+  bool found = false;
+  bool cancelled = false;
+  if (ports.empty()) {
+    ui.Inform("no_serial_port",
+              "Aucun port série n'a été detecté automatiquement sur cette machine !");
+  } else {
+    for (const std::string& name : ports) log.LogLine(kPlace, "COM detected = #" + name);
+    link::TForm_scan_zelt window(parts_.link.exchange(), ports, port, link.writeTimeoutMs,
+                                 cancelled);
+    window.Show(ui);
+    found = window.Found_ZELT();
+    if (found) port = window.NumCom();
+  }
+  if (found) return true;
+  if (cancelled)
+    ui.Inform("search_cancelled", "La détection ZELT II a été stoppée par l'utilisateur !");
+  else
+    ui.Inform("controller_not_found",
+              "Le programme n'a pas pu détecter ZELT II sur les ports COMs détectés sur cette "
+              "machine !");
+  return false;
+}
+
+void Connection::ReconcileParameters() {
+  const std::unique_ptr<platform::SettingsStore> store = parts_.settingsStore.Open();
+  SettingsRecords& settings = parts_.settings;
+  bool resolutionChanged = false;
+  for (int axis : {link::kAlphaAxis, link::kDeltaAxis}) {
+    std::string reply;
+    const bool acknowledged = parts_.link.Send(link::framed::ParameterBlockQuery(), axis, reply);
+    const AxisReconciliation result =
+        ReconcileAxis(axis, link::ReadParameterBlock(acknowledged, reply), settings.SpeedIntZELT);
+    for (const std::string& line : result.logLines) parts_.log.LogLine(kPlace, line);
+    ApplyStoreWrites(result.writes, *store);
+    resolutionChanged = resolutionChanged || result.resolutionChanged;
+  }
+  if (resolutionChanged) {
+    // The backlash overshoots are step counts of the old resolutions.
+    const motion::BacklashSteps steps =
+        motion::BacklashStepCounts(settings.SpeedIntZELT.Resol_AD, settings.SpeedIntZELT.Resol_DEC,
+                                   settings.backlash.Backlash);
+    settings.backlash.stepsAlpha = steps.alpha;
+    settings.backlash.stepsDelta = steps.delta;
+  }
+}
+
+void Connection::AskTelescopeOrientation(int32_t callerHandle, double latitude) {
+  try {
+    const std::unique_ptr<platform::SettingsStore> store = parts_.settingsStore.Open();
+    const bool storedWest = parts_.position.TubeWest();
+    parts_.log.LogLine(kOrientationPlace, storedWest ? "Telescope_Ouest" : "Telescope_Est");
+    const bool west = config::AskTubeWest(parts_.ui, latitude, storedWest);
+    parts_.position.SetTubeWest(west);
+    store->WriteBool("TelescopeZenithOuest", west);
+    store->WriteInteger("Handle_Caller", callerHandle);
+  } catch (...) {
+    // The start-up goes on with the tube east.
+    parts_.position.SetTubeWest(false);
+    parts_.log.LogLine(kOrientationPlace, "Telescope_Est");
+  }
+}
+
+}  // namespace zelt::connection

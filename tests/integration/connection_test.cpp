@@ -1,0 +1,120 @@
+// The connection against the simulator program on a pty mapped as COM1: found by the search or
+// on its fixed port, refused for an old firmware, parked, polled, silent, unplugged, closed and
+// connected again.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <csignal>
+
+#include "common/error.h"
+#include "connection/connection.h"
+#include "link/framed_orders.h"
+#include "support/sim_driver.h"
+
+namespace zelt::connection {
+namespace {
+
+using test::SimDriver;
+
+SimDriver::Options Unopened(std::vector<std::string> simArguments = {}) {
+  SimDriver::Options options;
+  options.openPort = false;
+  options.simArguments = std::move(simArguments);
+  return options;
+}
+
+void Configure(SimDriver& sim, bool search) {
+  auto store = sim.settingsStore().Open();
+  store->WriteInteger("Port", 1);
+  store->WriteBool("FindAutoPort", search);
+  store->WriteBool("LogEnabled", true);
+  store->WriteFloat("LastAlpha", 2.0);
+  store->WriteFloat("LastDelta", 0.4);
+}
+
+bool Start(SimDriver& sim) {
+  int32_t interval = 0;
+  return sim.state().connection.InitCodeurs(interval, 0, 0.8, 0.1);
+}
+
+std::string UpdateError(Connection& connection) {
+  try {
+    connection.RetrieveDataAlphaDelta();
+  } catch (const DriverError& e) {
+    return e.what();
+  }
+  return "";
+}
+
+TEST(ConnectionWithSimulator, SearchAndFixedPortBothConnectPollCloseAndReconnect) {
+  for (bool search : {true, false}) {
+    SCOPED_TRACE(search ? "search" : "fixed port");
+    SimDriver sim(Unopened());
+    Configure(sim, search);
+    ASSERT_TRUE(Start(sim));
+    Connection& connection = sim.state().connection;
+    for (int i = 0; i < 2; ++i) {
+      sim.state().clock.Sleep(300);
+      ASSERT_TRUE(connection.RetrieveDataAlphaDelta());
+    }
+    // The simulator tracks: the star stays where the calibration put it.
+    EXPECT_NEAR(sim.state().position.Position().Alpha, 2.0, 1e-4);
+    EXPECT_NEAR(sim.state().position.Position().Delta, 0.4, 1e-6);
+    connection.CloseCodeurs();
+    EXPECT_FALSE(connection.IsOpen());
+    // Connected again after the close.
+    ASSERT_TRUE(Start(sim));
+    EXPECT_TRUE(connection.RetrieveDataAlphaDelta());
+  }
+}
+
+TEST(ConnectionWithSimulator, AnOldFirmwareIsRefusedAfterTheVersionReads) {
+  SimDriver sim(Unopened({"--version", "ZELT32 V1.0.12"}));
+  Configure(sim, false);
+  EXPECT_FALSE(Start(sim));
+  const SimDriver::Orders orders = sim.Actions();
+  ASSERT_FALSE(orders.empty());
+  for (const SimDriver::Order& order : orders) EXPECT_EQ(order.name, "VersionQuery");
+  EXPECT_FALSE(sim.state().connection.IsOpen());
+}
+
+TEST(ConnectionWithSimulator, AParkedControllerIsSeenAtStartup) {
+  SimDriver sim(Unopened());
+  Configure(sim, false);
+  ASSERT_TRUE(sim.state().connection.Open(1));
+  sim.state().link.Send(link::framed::StopTracking(), link::kAlphaAxis);
+  sim.state().connection.Close();
+  ASSERT_TRUE(Start(sim));
+  EXPECT_TRUE(sim.state().park.Parked());
+}
+
+TEST(ConnectionWithSimulator, ASilentControllerStopsTheTimersAndTheCloseWorks) {
+  SimDriver sim(Unopened());
+  Configure(sim, false);
+  sim.settingsStore().Open()->WriteInteger("TimeOutMs_ConnectionsRead", 200);
+  ASSERT_TRUE(Start(sim));
+  Connection& connection = sim.state().connection;
+  sim.state().backlashTimer.Timer()->SetEnabled(true);
+  sim.Signal(SIGSTOP);
+  EXPECT_EQ(UpdateError(connection), std::string(kUpdateErrorPrefix) + kPortSilentText);
+  EXPECT_FALSE(sim.state().backlashTimer.Running());
+  sim.Signal(SIGCONT);
+  connection.CloseCodeurs();
+  EXPECT_FALSE(connection.IsOpen());
+}
+
+TEST(ConnectionWithSimulator, AControllerUnpluggedMidConnectionIsReportedAndClosed) {
+  SimDriver sim(Unopened());
+  Configure(sim, false);
+  ASSERT_TRUE(Start(sim));
+  Connection& connection = sim.state().connection;
+  ASSERT_TRUE(connection.RetrieveDataAlphaDelta());
+  sim.StopSimulator();
+  const std::string error = UpdateError(connection);
+  EXPECT_EQ(error.rfind(kUpdateErrorPrefix, 0), 0u) << error;
+  connection.CloseCodeurs();
+  EXPECT_FALSE(connection.IsOpen());
+}
+
+}  // namespace
+}  // namespace zelt::connection
