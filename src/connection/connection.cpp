@@ -46,11 +46,13 @@ bool Connection::Open(int port) {
   parts_.park.timer().Create();
   parts_.pulses.CreateTimers();
   parts_.console.Create();
+  parts_.consoleTimer.Create();
   parts_.log.LogLine("Connection", "Console created...");
   return true;
 }
 
 void Connection::Close() {
+  parts_.consoleTimer.Free();
   parts_.console.Free();
   parts_.pulses.FreeTimers();
   parts_.park.timer().Free();

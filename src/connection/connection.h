@@ -42,6 +42,7 @@ struct ConnectionParts {
   pointing::SlewState& slew;
   pointing::ParkState& park;
   diag::Console& console;
+  timing::ConnectionTimer& consoleTimer;  // the console's one-second Timer
 };
 
 class Connection {
