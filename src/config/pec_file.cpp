@@ -1,5 +1,8 @@
 #include "config/pec_file.h"
 
+#include "common/error.h"
+#include "platform/whole_file.h"
+
 namespace zelt::config {
 
 std::string PecKey(int word) {
@@ -10,11 +13,18 @@ int PecWordAddress(int word) {
   return kPecFirstAddress + 2 * (word - 1);
 }
 
-void WritePecFile(IniFile& file, const PecMemory& memory) {
+std::string PecFileText(const PecMemory& memory) {
+  std::string text = std::string("[") + kPecSection + "]\r\n";
   for (int i = 1; i <= kPecWords; ++i) {
     const size_t low = static_cast<size_t>(PecWordAddress(i) - kPecFirstAddress);
-    file.WriteInteger(kPecSection, PecKey(i), memory[low] + 256 * memory[low + 1]);
+    text += PecKey(i) + "=" + std::to_string(memory[low] + 256 * memory[low + 1]) + "\r\n";
   }
+  return text;
+}
+
+void WritePecFile(const std::string& path, const PecMemory& memory) {
+  if (!platform::ReplaceFileContent(path, PecFileText(memory)))
+    Raise("Impossible d'écrire dans le fichier '" + path + "'");
 }
 
 PecMemory ReadPecFile(const IniFile& file) {

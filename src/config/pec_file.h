@@ -26,9 +26,13 @@ std::string PecKey(int word);
 // Address of the low byte of word i = 1..100: 49 + 2 (i - 1); the high byte follows.
 int PecWordAddress(int word);
 
-// Writes the 100 keys (each write replaces the file atomically and keeps its other content);
-// raises IniFile's DriverError when the file cannot be written.
-void WritePecFile(IniFile& file, const PecMemory& memory);
+// The whole file for `memory`: "[PEC]" and the 100 keys in order, Windows line ends.
+std::string PecFileText(const PecMemory& memory);
+
+// Replaces the file with PecFileText in one step (whole new file, then renamed over the old
+// one): a failed save leaves the previous file as it was, never a half-written table. Raises
+// "Impossible d'écrire dans le fichier '<path>'" when it cannot be written.
+void WritePecFile(const std::string& path, const PecMemory& memory);
 
 // Reads the 100 keys, 0 for a missing or unreadable one; a word keeps its low 16 bits.
 PecMemory ReadPecFile(const IniFile& file);

@@ -63,6 +63,7 @@ void Connection::CreateTimers() {
   parts_.slew.delayTimer().Create();
   parts_.park.timer().Create();
   parts_.pulses.CreateTimers();
+  parts_.consoleTimer.Create();
 }
 
 }  // namespace zelt::connection

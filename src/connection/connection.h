@@ -65,6 +65,7 @@ struct ConnectionParts {
   platform::Ui& ui;
   const platform::SettingsStoreOpener& settingsStore;
   const std::string& documentsFolder;
+  timing::ConnectionTimer& consoleTimer;  // the console's one-second Timer
 };
 
 // The periodic update's interval the start-up hands to the host, milliseconds.

@@ -35,6 +35,7 @@ void Connection::StopTimers() {
   quietly([&] {
     if (motion::TTimerPulse* t = parts_.pulses.DeltaTimer()) t->SetEnabled(false);
   });
+  quietly([&] { parts_.consoleTimer.Disable(); });
   quietly([&] { parts_.backlashTimer.Disable(); });
   quietly([&] { parts_.park.timer().Disable(); });
   quietly([&] { parts_.slew.delayTimer().Disable(); });
@@ -43,6 +44,7 @@ void Connection::StopTimers() {
 void Connection::FreeTimers() {
   // The pulse timers' workers read the window timers: they go first.
   parts_.pulses.FreeTimers();
+  parts_.consoleTimer.Free();
   parts_.backlashTimer.Free();
   parts_.park.timer().Free();
   parts_.slew.delayTimer().Free();

@@ -31,16 +31,25 @@ DriverState::DriverState(const PlatformSeams& seams)
       link(seams.serialPorts, seams.clock, log),
       waiter(seams.mainThread, seams.clock, log),
       backlashTimer(seams.windowTimers),
+      consoleTimer(seams.windowTimers),
       slew(seams.windowTimers),
       park(seams.windowTimers),
       axes(link, log, waiter, backlashTimer),
+      backlash(axes, log, backlashTimer, settings.backlash),
+      rates({axes, link, settings, pec, console, consoleWindow, position}),
+      consoleControl({consoleWindow, console, settings, axes, link, consoleTimer, seams.ui, log}),
       pulses(axes, log, seams.clock, seams.mainThread, seams.hiResBackend),
       connection({log, settings, link, axes, pulses, backlashTimer, slew, park, consoleWindow,
                   position, pec, console, seams.clock, seams.ui, seams.settingsStore,
-                  documentsFolder}) {
-  // A stop made on the host's thread first disables the timers that would start a move later.
-  axes.AddHostStopAction([this] { backlashTimer.Disable(); });
+                  documentsFolder, consoleTimer}) {
+  backlashTimer.SetHandler([this](timing::WindowTimer&) { backlash.Tick(); });
+  consoleTimer.SetHandler([this](timing::WindowTimer&) { consoleControl.Refresh(); });
+  // A stop made on the host's thread first disables the timers that would start a move later
+  // and drops the pending backlash take-up; one made on a pulse timer's worker may not touch
+  // window timers and leaves the take-up's cancel to the backlash timer's next tick.
+  axes.AddHostStopAction([this] { backlash.Cancel(); });
   axes.AddHostStopAction([this] { slew.delayTimer().Disable(); });
+  axes.AddWorkerStopAction([this] { backlash.RequestCancel(); });
 }
 
 DriverState::~DriverState() = default;

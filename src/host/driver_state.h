@@ -24,8 +24,11 @@
 #include "host/version_field.h"
 #include "link/controller_link.h"
 #include "motion/axis_control.h"
+#include "motion/backlash.h"
+#include "motion/console_control.h"
 #include "motion/pec_state.h"
 #include "motion/pulse_guiding.h"
+#include "motion/rate_control.h"
 #include "platform/hires_backend.h"
 #include "platform/serial_port.h"
 #include "platform/version.h"
@@ -117,9 +120,13 @@ class DriverState {
   // 5. motion unit
   timing::Waiter waiter;
   timing::ConnectionTimer backlashTimer;  // TTimerBacklash
+  timing::ConnectionTimer consoleTimer;   // the console's one-second Timer
   pointing::SlewState slew;
   pointing::ParkState park;
   motion::AxisControl axes;
+  motion::Backlash backlash;  // the take-up of TTimerBacklash
+  motion::RateControl rates;
+  motion::ConsoleControl consoleControl;
   motion::PulseGuiding pulses;
   connection::Connection connection;
   LoadMark motionLoaded{observer_, LoadUnit::Motion};

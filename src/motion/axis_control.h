@@ -81,10 +81,20 @@ class AxisControl {
   // stopped: the timers that would start a move later (backlash take-up, the slew's second
   // axis) are disabled by it. Host thread, before the connection starts.
   void AddHostStopAction(std::function<void()> action);
+  // Runs at the start of every stop made off the host's thread (a pulse timer's worker), where
+  // window timers must not be touched: it only hands the work to the host's thread (an atomic
+  // request the next tick honours). Host thread, before the connection starts.
+  void AddWorkerStopAction(std::function<void()> action);
 
   // Sends `order` to the axis on the connection's port. The acknowledge is not looked at: a
   // refused order reads as a silent one.
   void SendOrder(const link::FramedOrder& order, int axis);
+  // Sends `order` to the axis once AxisBusy(axis) is false, waiting at `place` with the axis's
+  // bound (kAxisStillMovingText past it). A stop meanwhile does not drop it: rate and memory
+  // orders are no moves, and must still go out once the axis is at rest. True when the
+  // controller acknowledged it with the whole reply; `reply` (optional) receives the reply text.
+  bool SendWhenIdle(std::string_view place, int axis, const link::FramedOrder& order,
+                    std::string* reply = nullptr);
   // The controller's own motion status: true while the axis moves (reply other than 1). Up to
   // three status exchanges; raises kNoStatusText when none is answered.
   bool IsZELTSlewing(int axis);
@@ -130,6 +140,7 @@ class AxisControl {
   timing::Waiter& waiter_;
   const timing::ConnectionTimer& backlash_;
   std::vector<std::function<void()>> hostStopActions_;
+  std::vector<std::function<void()>> workerStopActions_;
   std::array<std::atomic<uint32_t>, 2> waitBoundMs_;
   Guarded<SpeedPair> moveSpeedState_;  // MoveStateLock
   // Stops in progress (host thread and pulse timers): a manual move that finds exactly 1 is

@@ -44,6 +44,19 @@ void AxisControl::AddHostStopAction(std::function<void()> action) {
   hostStopActions_.push_back(std::move(action));
 }
 
+void AxisControl::AddWorkerStopAction(std::function<void()> action) {
+  workerStopActions_.push_back(std::move(action));
+}
+
+bool AxisControl::SendWhenIdle(std::string_view place, int axis, const link::FramedOrder& order,
+                               std::string* reply) {
+  WaitForAxis(axis, place, &AxisControl::AxisBusy, false);
+  std::string text;
+  const bool acknowledged = link_.Send(order, axis, text);
+  if (reply != nullptr) *reply = std::move(text);
+  return acknowledged;
+}
+
 void AxisControl::SendOrder(const link::FramedOrder& order, int axis) {
   link_.Send(order, axis);
 }

@@ -98,8 +98,15 @@ class BacklashTimerModel {
   // still running from an earlier slew then sends only what this slew overshot). When an axis was
   // overshot: Flag := 0, enabled, and the line to log, "Backslash enabled", is returned; else "".
   std::string_view Start(const BacklashTakeUp& takeUp);
-  // STOPTelescope and the slew abort: the pending return move is dropped.
-  void Disable() { enabled_ = false; }
+  // STOPTelescope and the slew abort: the pending return move is dropped and its take-up
+  // forgotten (a later Tick, or a Start without overshoot, sends no steps of it).
+  void Disable() {
+    enabled_ = false;
+    ClearTakeUp();
+  }
+  // A new slew begins: the earlier slew's overshoot flags are cleared (deltaPositive is kept),
+  // so a return move still pending sends nothing unless the new slew overshoots again.
+  void ClearTakeUp() { takeUp_.alpha = takeUp_.delta = false; }
 
   bool Enabled() const { return enabled_; }
   int32_t Flag() const { return flag_; }  // 0: waiting for the axes; n > 0: pause seconds left

@@ -48,9 +48,11 @@ void AxisControl::StopAxis(int axis, uint8_t speed) {
   switch (speed) {
     case kFastPointingSpeed:
     case kSlowPointingSpeed:
-      if (AxisBusy(axis)) {
+      // The axis's own status: the stop drops a pending backlash take-up, so it is no motion to
+      // wait for (and a stop on a pulse worker could not end it before the host's next tick).
+      if (IsZELTSlewing(axis)) {
         link::StopSlewing(link_.exchange(), link_.Handle(), axis);
-        WaitForAxis(axis, "STOPTelescope", &AxisControl::AxisBusy, false);
+        WaitForAxis(axis, "STOPTelescope", &AxisControl::IsZELTSlewing, false);
       }
       break;
     case kCorrectionSpeed:
@@ -93,8 +95,8 @@ void AxisControl::STOPTelescope(bool stopAlpha, bool stopDelta) {
     const SpeedPair speeds = moveSpeedState_.Get();
     // Window timers belong to the host's thread: changing one from a pulse worker would race
     // with its ticks (and Windows refuses it).
-    if (waiter_.OnHostThread())
-      for (const auto& action : hostStopActions_) action();
+    for (const auto& action : waiter_.OnHostThread() ? hostStopActions_ : workerStopActions_)
+      action();
     log_.LogLine("STOPTelescope", "Stop_Telescope start");
     if (stopAlpha) StopAxis(link::kAlphaAxis, speeds[link::kAlphaAxis]);
     if (stopDelta) StopAxis(link::kDeltaAxis, speeds[link::kDeltaAxis]);

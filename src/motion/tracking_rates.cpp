@@ -54,13 +54,11 @@ FreeRates FreeRatesOf(const SpeedRecord& speeds, bool germanMount, bool tubeWest
                       double decRate) {
   FreeRates rates;
   if (raRate != 0) {
-    const double a = speeds.DIR_AD ? raRate : -raRate;
-    const double motorDegreesPerHour = kSiderealDegreesPerHour - a * kDegreesPerRadian;
+    const double motorDegreesPerHour = kSiderealDegreesPerHour - raRate * kDegreesPerRadian;
     rates.alpha = speeds.Resol_AD * motorDegreesPerHour / 3600 / 360;
   }
   if (decRate != 0) {
-    double d = speeds.DIR_DEC ? -decRate : decRate;
-    if (germanMount && !tubeWest) d = -d;
+    const double d = germanMount && tubeWest ? -decRate : decRate;
     rates.delta = speeds.Resol_DEC * d / kRadianSecondsPerTurn;
   }
   return rates;

@@ -49,11 +49,14 @@ void StartSolarTracking(SpeedRecord& speeds, const SendWhenIdle& send);
 void StartMoonTracking(SpeedRecord& speeds, const SendWhenIdle& send);
 
 // The free-rate order's two rates, microsteps per second; 0 where the host gave 0 (that axis gets
-// nothing). `raRate` and `decRate` are radians per hour as the host gives them.
-//   Alpha: a = raRate (negated unless DIR_AD), m = 15.041068619585432842 - a x 180/pi degrees
-//          per hour, rate = Resol_AD x m / 3600 / 360.
-//   Delta: d = decRate, negated when DIR_DEC, negated again on a German mount with the tube east
-//          (pier-side flag clear); rate = Resol_DEC x d / (2 pi x 3600).
+// nothing). `raRate` (the rate at which the target's right ascension grows) and `decRate` (its
+// declination, positive northwards) are radians per hour as the host gives them.
+//   Alpha: m = 15.041068619585432842 - raRate x 180/pi degrees per hour of the motor,
+//          rate = Resol_AD x m / 3600 / 360.
+//   Delta: d = decRate, negated on a German mount with the tube west of the pier (there the axis
+//          turns towards the south for a growing axis angle); rate = Resol_DEC x d / (2 pi x 3600).
+// A positive rate turns a motor its tracking way whatever the direction flags: DIR_AD and DIR_DEC
+// only say how the counters count the turning, so they play no part in the rates.
 struct FreeRates {
   double alpha = 0;
   double delta = 0;

@@ -84,6 +84,14 @@ class WaitBoxWindow {
   virtual void Update(const WaitBoxLook& look) = 0;
 };
 
+// A non-modal, always-on-top tool window showing a text that its owner refreshes (the
+// console). Update shows the new text; destroying it closes the window.
+class TextWindow {
+ public:
+  virtual ~TextWindow() = default;
+  virtual void Update(const std::string& text) = 0;
+};
+
 class Ui {
  public:
   virtual ~Ui() = default;
@@ -94,6 +102,11 @@ class Ui {
   virtual ModalResult RunModal(ModalDialog& dialog) = 0;
   // Shows a non-modal wait box, painted before this returns. Never null.
   virtual std::unique_ptr<WaitBoxWindow> ShowWaitBox(const WaitBoxLook& look) = 0;
+  // Shows a tool window named `id` with `caption` and `text`. Never null. The base shows
+  // nothing (a system without such a window).
+  virtual std::unique_ptr<TextWindow> ShowTextWindow(const std::string& id,
+                                                     const std::string& caption,
+                                                     const std::string& text);
 
   // An information box with the single button OK.
   void Inform(const std::string& id, const std::string& text) {

@@ -41,6 +41,17 @@ class RecordedWaitBox final : public platform::WaitBoxWindow {
   std::shared_ptr<ScriptedUi::WaitBox> box_;
 };
 
+class RecordedTextWindow final : public platform::TextWindow {
+ public:
+  explicit RecordedTextWindow(std::shared_ptr<ScriptedUi::TextWindow> window)
+      : window_(std::move(window)) {}
+  ~RecordedTextWindow() override { window_->closed = true; }
+  void Update(const std::string& text) override { window_->texts.push_back(text); }
+
+ private:
+  std::shared_ptr<ScriptedUi::TextWindow> window_;
+};
+
 }  // namespace
 
 void ScriptedUi::Answer(std::string id, std::string answer) {
@@ -113,6 +124,17 @@ std::unique_ptr<platform::WaitBoxWindow> ScriptedUi::ShowWaitBox(
   box->looks.push_back(look);
   waitBoxes.push_back(box);
   return std::make_unique<RecordedWaitBox>(box);
+}
+
+std::unique_ptr<platform::TextWindow> ScriptedUi::ShowTextWindow(const std::string& id,
+                                                                 const std::string& caption,
+                                                                 const std::string& text) {
+  auto window = std::make_shared<TextWindow>();
+  window->id = id;
+  window->caption = caption;
+  window->texts.push_back(text);
+  textWindows.push_back(window);
+  return std::make_unique<RecordedTextWindow>(window);
 }
 
 }  // namespace zelt::test

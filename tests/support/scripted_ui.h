@@ -27,6 +27,11 @@ class ScriptedUi : public platform::Ui {
     std::vector<std::string> prompts;  // every prompt the dialog showed, in order, no repeats
     platform::ModalResult result = platform::ModalResult::None;
   };
+  struct TextWindow {
+    std::string id, caption;
+    std::vector<std::string> texts;  // the text shown, then each update
+    bool closed = false;
+  };
   struct WaitBox {
     std::vector<platform::WaitBoxLook> looks;  // the look shown, then each update
     bool closed = false;
@@ -43,10 +48,14 @@ class ScriptedUi : public platform::Ui {
   std::vector<std::string> messages;  // the text of every box, in order
   std::vector<Ran> dialogs;
   std::vector<std::shared_ptr<WaitBox>> waitBoxes;
+  std::vector<std::shared_ptr<TextWindow>> textWindows;
 
   platform::ModalResult Ask(const platform::MessageQuestion& question) override;
   platform::ModalResult RunModal(platform::ModalDialog& dialog) override;
   std::unique_ptr<platform::WaitBoxWindow> ShowWaitBox(const platform::WaitBoxLook& look) override;
+  std::unique_ptr<platform::TextWindow> ShowTextWindow(const std::string& id,
+                                                       const std::string& caption,
+                                                       const std::string& text) override;
 
  private:
   struct Queued {

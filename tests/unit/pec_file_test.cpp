@@ -5,6 +5,7 @@
 #include <fstream>
 #include <sstream>
 
+#include "common/error.h"
 #include "support/temp_folder.h"
 
 namespace zelt::config {
@@ -19,7 +20,7 @@ TEST(PecFile, WordsLowByteFirstFromAddress49) {
   memory[198] = 0xFF;  // address 247: low byte of word 100
   memory[199] = 0xFF;  // address 248
   memory[2] = 7;       // address 51: word 2
-  WritePecFile(file, memory);
+  WritePecFile(file.path(), memory);
 
   EXPECT_EQ(file.ReadInteger("PEC", "BASE_1", -1), 0x1234);
   EXPECT_EQ(file.ReadInteger("PEC", "BASE_2", -1), 7);
@@ -49,6 +50,23 @@ TEST(PecFile, MissingKeysReadAsZeroAndWordsKeepSixteenBits) {
   EXPECT_EQ(memory[7], 0xFF);
   EXPECT_EQ(memory[8] + memory[9], 0);  // not a number
   EXPECT_EQ(ReadPecFile(IniFile(folder.path() + "/none.ini")), PecMemory{});
+}
+
+TEST(PecFile, SaveReplacesTheWholeFileAndAFailedSaveLeavesTheOldOne) {
+  test::TempFolder folder;
+  const std::string path = folder.path() + "/table.ini";
+  std::ofstream(path) << "[Other]\nkey=1\n[PEC]\nBASE_101=9\n";
+  PecMemory memory{};
+  memory[10] = 42;
+  WritePecFile(path, memory);
+  std::ifstream in(path, std::ios::binary);
+  std::stringstream text;
+  text << in.rdbuf();
+  EXPECT_EQ(text.str(), PecFileText(memory));
+  EXPECT_EQ(text.str().rfind("[PEC]\r\nBASE_1=0\r\n", 0), 0u);
+  EXPECT_EQ(ReadPecFile(IniFile(path)), memory);
+
+  EXPECT_THROW(WritePecFile(folder.path() + "/missing/folder.ini", memory), DriverError);
 }
 
 }  // namespace

@@ -99,17 +99,19 @@ TEST(TrackingRates, ReturnToSiderealOrdersThenRate) {
 }
 
 TEST(TrackingRates, FreeRatesSignRules) {
+  // A positive rate turns a motor its tracking way (north on Delta with the tube east) whatever
+  // the direction flags, which only say how the counters count.
   struct Case {
     bool dirDec, german, tubeWest;
     double decRate;
     uint8_t sign;  // SetRate's fifth argument
   };
   const Case cases[] = {
-      {false, true, false, 0.1, 0},  // German, tube east: negated
-      {false, true, true, 0.1, 1},   // German, tube west
-      {true, true, false, 0.1, 1},   // DIR_DEC and tube east cancel
-      {true, false, false, 0.1, 0},  // fork mount: DIR_DEC only
-      {false, false, false, -0.1, 0},
+      {false, true, false, 0.1, 1},  // German, tube east: north is the + way
+      {true, true, false, 0.1, 1},   // DIR_DEC changes nothing
+      {false, true, true, 0.1, 0},   // German, tube west: north is the - way
+      {true, true, true, 0.1, 0},    {false, false, true, 0.1, 1},  // a fork mount has no west side
+      {true, false, false, -0.1, 0},
   };
   for (const Case& c : cases) {
     SpeedRecord s = Speeds();
@@ -124,14 +126,17 @@ TEST(TrackingRates, FreeRatesSignRules) {
                 20.371832715762604, 1e-9);
   }
 
-  // Alpha: the motor runs at the sidereal rate less the host's offset (radians per hour).
+  // Alpha: the motor runs at the sidereal rate less the target's own motion (radians per hour),
+  // with either direction flag.
+  for (const bool dirAD : {false, true}) {
+    SpeedRecord s = Speeds();
+    s.DIR_AD = dirAD;
+    EXPECT_NEAR(FreeRatesOf(s, false, false, 0.1, 0).alpha, 33.10752237609671, 1e-9);
+    EXPECT_NEAR(FreeRatesOf(s, true, true, -0.1, 0).alpha, 73.85118780762192, 1e-9);
+  }
   SpeedRecord s = Speeds();
-  s.DIR_AD = true;
-  EXPECT_NEAR(FreeRatesOf(s, false, false, 0.1, 0).alpha, 33.10752237609671, 1e-9);
-  s.DIR_AD = false;
-  EXPECT_NEAR(FreeRatesOf(s, false, false, -0.1, 0).alpha, 33.10752237609671, 1e-9);
   Recorder r;
-  SetFreeRates(s, false, false, -0.1, 0.1, r.Send());
+  SetFreeRates(s, false, false, 0.1, 0.1, r.Send());
   ASSERT_EQ(r.sent.size(), 2u);
   EXPECT_EQ(r.sent[0].axis, 0);
   EXPECT_EQ(Bytes(r.sent[0].order), Bytes(link::framed::SetRate(33.10752237609671)));

@@ -7,6 +7,7 @@
 #include "host/out_argument.h"
 #include "motion/axis_control.h"
 #include "motion/axis_speeds.h"
+#include "motion/console_control.h"
 
 using zelt::DriverState;
 using zelt::host::Driver;
@@ -89,12 +90,7 @@ Bool8 ZELT_STDCALL GetSpeedDeltaEngineDevice_DLL(uint8_t speedKind, int32_t* spe
 
 // False while no console exists: the console comes with a connection's start-up.
 Bool8 ZELT_STDCALL ShowConsoleEngineDevice_DLL(uint32_t) {
-  return HostBool([] {
-    zelt::diag::ConsoleModel* console = Driver().consoleWindow.Model();
-    if (console == nullptr) return false;
-    console->Show();
-    return true;
-  });
+  return HostBool([] { return Driver().consoleControl.Show(); });
 }
 
 Bool8 ZELT_STDCALL ShowSpeedEngineDevice_DLL(uint32_t) {

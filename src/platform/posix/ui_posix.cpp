@@ -89,6 +89,29 @@ std::string ChoicesText(const std::vector<DialogChoice>& choices) {
   return text;
 }
 
+class PrintedTextWindow final : public TextWindow {
+ public:
+  PrintedTextWindow(std::FILE* out, std::string id, std::string caption)
+      : out_(out), id_(std::move(id)), caption_(std::move(caption)) {}
+  void Update(const std::string& text) override {
+    std::string lines = "[ZELT32] " + id_ + ": " + caption_ + "\n";
+    size_t start = 0;
+    while (start < text.size()) {
+      size_t end = text.find('\n', start);
+      if (end == std::string::npos) end = text.size();
+      lines += "[ZELT32] " + id_ + ": " + text.substr(start, end - start) + "\n";
+      start = end + 1;
+    }
+    std::fputs(lines.c_str(), out_);
+    std::fflush(out_);
+  }
+
+ private:
+  std::FILE* out_;
+  std::string id_;
+  std::string caption_;
+};
+
 class PrintedWaitBox final : public WaitBoxWindow {
  public:
   PrintedWaitBox(std::FILE* out, const WaitBoxLook& look) : out_(out) { Update(look); }
@@ -275,6 +298,14 @@ ModalResult PosixUi::RunModal(ModalDialog& dialog) {
 
 std::unique_ptr<WaitBoxWindow> PosixUi::ShowWaitBox(const WaitBoxLook& look) {
   return std::make_unique<PrintedWaitBox>(options_.out, look);
+}
+
+std::unique_ptr<TextWindow> PosixUi::ShowTextWindow(const std::string& id,
+                                                    const std::string& caption,
+                                                    const std::string& text) {
+  auto window = std::make_unique<PrintedTextWindow>(options_.out, id, caption);
+  window->Update(text);
+  return window;
 }
 
 }  // namespace zelt::platform::posix

@@ -34,6 +34,9 @@ class PosixUi final : public Ui {
   ModalResult Ask(const MessageQuestion& question) override;
   ModalResult RunModal(ModalDialog& dialog) override;
   std::unique_ptr<WaitBoxWindow> ShowWaitBox(const WaitBoxLook& look) override;
+  // Writes the caption and then the text at each Update, "[ZELT32] <id>: " before each line.
+  std::unique_ptr<TextWindow> ShowTextWindow(const std::string& id, const std::string& caption,
+                                             const std::string& text) override;
 
  private:
   enum class LineRead { Line, Nothing, Closed };
