@@ -402,16 +402,13 @@ std::string SearchQuestionText(const std::vector<std::string>& ports, bool cance
 SexagesimalFields ToSexagesimal(double radians) {
   SexagesimalFields f;
   f.negative = radians < 0;
-  const double d = std::fabs(radians) * 180 / kPi;
-  double x = d;
-  const auto part = [](double v) { return FixedText(Int(v), 0); };
-  f.degrees = part(x);
-  x = (x - Int(x)) * 60;
-  f.minutes = part(x);
-  x = (x - Int(x)) * 60;
-  f.seconds = part(x);
-  x = (x - Int(x)) * 100;
-  f.hundredths = part(x);
+  // Split whole hundredths of a second: truncating each part of the double would show a value
+  // that comes back a hair below x.03 seconds as .02.
+  const int64_t total = Round(std::fabs(radians) * 180 / kPi * 360000);
+  f.degrees = std::to_string(total / 360000);
+  f.minutes = std::to_string(total / 6000 % 60);
+  f.seconds = std::to_string(total / 100 % 60);
+  f.hundredths = std::to_string(total % 100);
   return f;
 }
 

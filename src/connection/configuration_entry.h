@@ -74,8 +74,9 @@ struct ConfigurationPlaces {
 // The question after an unsuccessful search over `ports` (decimal COM numbers).
 std::string SearchQuestionText(const std::vector<std::string>& ports, bool cancelled);
 
-// Longitude or latitude (radians) in the dialog's four fields: every part truncated, never
-// rounded; `negative` tells the East (longitude) or South (latitude) box.
+// Longitude or latitude (radians) in the dialog's four fields, from the angle rounded to the
+// nearest hundredth of a second, so that what OK stored shows again as it was typed;
+// `negative` tells the East (longitude) or South (latitude) box.
 struct SexagesimalFields {
   std::string degrees, minutes, seconds, hundredths;
   bool negative = false;
