@@ -95,6 +95,9 @@ std::string WriteNotReadyText(const std::string& port) {
 }
 
 std::string WriteStoppedText(int axis, int order, int address) {
+  if (order == 0)
+    return Format("Ecriture arrêtée : l'axe %d n'est pas prêt, rien n'est écrit sur cet axe.",
+                  axis);
   return Format(
       "Ecriture arrêtée : l'axe %d n'est plus prêt après l'ordre %d sur 10 (adresse %d) ; les "
       "ordres précédents sont écrits.",

@@ -47,7 +47,7 @@ std::string DeviceNotReadyText(int axis, const std::string& port);
 // "Erreur deviceready de ZELT32  <port>!"
 std::string WriteNotReadyText(const std::string& port);
 // The write stopped because the axis stayed busy past kMemoryReadyWaitMs after order `order`
-// (1..10) at `address`.
+// (1..10) at `address`; order 0: before the axis's first order.
 std::string WriteStoppedText(int axis, int order, int address);
 
 // Rate shown from a timer value: "0" for 0, else 80000000 / T with `decimals` decimals.
