@@ -179,6 +179,16 @@ const SettingRow kRows[] = {
 
 #undef PEC_ROW
 
+// The site is stored without a settings-file key: absent values are created as 0.
+const SettingRow kConfigurationOnlyRows[] = {
+    {"Raq_Can", "Parameters", "Raq_Can", K::Bool, 0, "", kAny, false, nullptr},
+    {"ReducAlpha", "Parameters", "ReducAlpha", K::FloatText, 360, "360", kAny, false, nullptr},
+    {"ReducDelta", "Parameters", "ReducDelta", K::FloatText, 360, "360", kAny, false, nullptr},
+    {"Longitude", "", "", K::Float, 0, "", kAny, false, nullptr},
+    {"Latitude", "", "", K::Float, 0, "", kAny, false, nullptr},
+    {"Altitude", "", "", K::Float, 0, "", kAny, false, nullptr},
+};
+
 }  // namespace
 
 std::span<const SettingRow> SettingsTable() {
@@ -187,6 +197,17 @@ std::span<const SettingRow> SettingsTable() {
 
 const SettingRow* FindSetting(std::string_view name) {
   for (const SettingRow& row : kRows)
+    if (SameName(row.name, name)) return &row;
+  return nullptr;
+}
+
+std::span<const SettingRow> ConfigurationOnlySettings() {
+  return kConfigurationOnlyRows;
+}
+
+const SettingRow* FindAnySetting(std::string_view name) {
+  if (const SettingRow* row = FindSetting(name)) return row;
+  for (const SettingRow& row : kConfigurationOnlyRows)
     if (SameName(row.name, name)) return &row;
   return nullptr;
 }

@@ -61,6 +61,13 @@ std::span<const SettingRow> SettingsTable();
 // The row of that store name (any capitals), or null.
 const SettingRow* FindSetting(std::string_view name);
 
+// The settings only the configuration entry reads and writes (the start-up does not read them):
+// Raq_Can, ReducAlpha, ReducDelta, Longitude, Latitude, Altitude. They land nowhere in memory
+// (`land` is null).
+std::span<const SettingRow> ConfigurationOnlySettings();
+// The row of that name in either table, or null.
+const SettingRow* FindAnySetting(std::string_view name);
+
 // Reads one row by the migration rule: the store's value, else the settings file's (written to
 // the store), else the default; store-only rows give the default when absent. Booleans read as
 // 0 or 1. Raises what SettingsMigration raises.

@@ -9,7 +9,6 @@
 #include "diag/log.h"
 
 namespace zelt::config {
-namespace {
 
 int32_t BacklashSteps(std::string_view resolutionName, int32_t resolution, double backlash) {
   const long double steps = static_cast<long double>(resolution) * backlash / 60 / 360;
@@ -20,8 +19,6 @@ int32_t BacklashSteps(std::string_view resolutionName, int32_t resolution, doubl
                  resolutionName, resolution));
   }
 }
-
-}  // namespace
 
 StartupValues ReadStartupSettings(platform::SettingsStore& store, const IniFile& settingsFile,
                                   Log& log, const SettingsRecords& current,

@@ -1,0 +1,217 @@
+#include "link/parameter_memory.h"
+
+#include <cmath>
+#include <limits>
+#include <vector>
+
+#include "common/error.h"
+#include "common/format.h"
+#include "link/commands.h"
+#include "link/framed_orders.h"
+#include "link/orders.h"
+
+namespace zelt::link {
+namespace {
+
+constexpr const char* kPlace = "ParameterMemory";
+constexpr const char* kSuffixes[] = {"_AD", "_DEC"};
+constexpr const char* kAxisCaptions[] = {"Ascension Droite", "Déclinaison"};
+
+std::string PortText(const config::TSetupTelescope& dialog) {
+  return dialog.Checked("CheckBoxAutoCOM") ? dialog.Text("ComboBoxNumCOM")
+                                           : dialog.Text("NbreEditPortSerieForced");
+}
+
+std::optional<int> SelectedPort(const config::TSetupTelescope& dialog) {
+  const std::optional<int64_t> port = dialog.Return_PortCOM();
+  if (!port || *port < 0 || *port > 255) return std::nullopt;
+  return static_cast<int>(*port);
+}
+
+// Disables the buttons and enables them again when the scope ends, errors included.
+class ButtonsBusy {
+ public:
+  ButtonsBusy(config::TSetupTelescope& dialog, std::vector<const char*> buttons)
+      : dialog_(dialog), buttons_(std::move(buttons)) {
+    for (const char* b : buttons_) dialog_.SetEnabled(b, false);
+  }
+  ~ButtonsBusy() {
+    for (const char* b : buttons_) dialog_.SetEnabled(b, true);
+  }
+
+ private:
+  config::TSetupTelescope& dialog_;
+  std::vector<const char*> buttons_;
+};
+
+// The ten orders of one axis, converted before anything is sent.
+struct AxisWrite {
+  std::array<FramedOrder, 10> orders;
+};
+
+AxisWrite ConvertAxis(const config::TSetupTelescope& dialog, int axis,
+                      std::optional<std::string>& refusal) {
+  const config::AxisControlNames n = config::AxisControls(kSuffixes[axis]);
+  struct Rate {
+    const std::string& control;
+    const char* caption;
+    uint8_t address;
+  };
+  const Rate rates[] = {{n.guide, "Vit. guide", kGuideRateAddress},
+                        {n.corrPlus, "Vit. Corr. +", kCorrPlusAddress},
+                        {n.corrMinus, "Vit. Corr -", kCorrMinusAddress},
+                        {n.slow, "Vit. Centre", kSlowRateAddress},
+                        {n.fast, "Vit. Pointe", kFastRateAddress}};
+  AxisWrite w;
+  for (size_t i = 0; i < 5; ++i) {
+    const std::optional<uint32_t> timer = TimerFromRateText(dialog.Text(rates[i].control));
+    if (!timer) {
+      refusal = config::FieldRefusalText(Format("%s (%s)", rates[i].caption, kAxisCaptions[axis]),
+                                         config::kExpectNumber);
+      return w;
+    }
+    w.orders[i] = framed::MemoryLongWrite(rates[i].address, *timer);
+  }
+  const int accel = dialog.ItemIndex(n.accel);
+  w.orders[5] = framed::MemoryByteWrite(kAccelAddress, static_cast<uint8_t>(accel < 0 ? 0 : accel));
+  w.orders[6] = framed::MemoryByteWrite(kDirectionAddress, dialog.Checked(n.dir) ? 1 : 0);
+  const std::array<uint8_t, 2> resol = ResolutionBytes(dialog.Text(n.resol));
+  w.orders[7] = framed::MemoryByteWrite(kResolHighAddress, resol[0]);
+  w.orders[8] = framed::MemoryByteWrite(kResolLowAddress, resol[1]);
+  const int paddle = dialog.ItemIndex("RadioGroup_Raquette");
+  w.orders[9] =
+      framed::MemoryByteWrite(kPaddleAddress, static_cast<uint8_t>(paddle < 0 ? 0 : paddle));
+  return w;
+}
+
+}  // namespace
+
+std::string DeviceNotReadyText(int axis, const std::string& port) {
+  return "Erreur deviceready du device " + std::to_string(axis) + " " + port + "!";
+}
+
+std::string WriteNotReadyText(const std::string& port) {
+  return "Erreur deviceready de ZELT32  " + port + "!";
+}
+
+std::string WriteStoppedText(int axis, int order, int address) {
+  if (order == 0)
+    return Format("Ecriture arrêtée : l'axe %d n'est pas prêt, rien n'est écrit sur cet axe.",
+                  axis);
+  return Format(
+      "Ecriture arrêtée : l'axe %d n'est plus prêt après l'ordre %d sur 10 (adresse %d) ; les "
+      "ordres précédents sont écrits.",
+      axis, order, address);
+}
+
+std::string RateText(uint32_t timer, int decimals) {
+  if (timer == 0) return "0";
+  return FixedText(kTimerClock / timer, decimals);
+}
+
+std::optional<uint32_t> TimerFromRateText(const std::string& text) {
+  double rate = 0;
+  if (!ParseDouble(text, rate) || std::isnan(rate)) return std::nullopt;
+  if (rate <= 0) return 0u;
+  try {
+    const RateTimer timer = RateTimerValue(rate);
+    if (timer.magnitude > static_cast<uint32_t>(std::numeric_limits<int32_t>::max())) return 0u;
+    return timer.magnitude;
+  } catch (const DriverError&) {
+    return 0u;  // a timer value that does not fit
+  }
+}
+
+std::array<uint8_t, 2> ResolutionBytes(const std::string& text) {
+  int64_t resolution = 0;
+  if (!ParseInt64(text, resolution) || resolution < 0) resolution = 0;
+  return {static_cast<uint8_t>((resolution / 6553600) % 256),
+          static_cast<uint8_t>((resolution / 25600) % 256)};
+}
+
+int64_t ResolutionFromBytes(uint8_t high, uint8_t low) {
+  return (static_cast<int64_t>(high) * 256 + low) * 25600;
+}
+
+void FillAxisControls(config::TSetupTelescope& dialog, int axis, const ParameterBlock& block) {
+  const config::AxisControlNames n = config::AxisControls(kSuffixes[axis]);
+  dialog.SetText(n.guide, RateText(block.StoredLong(kGuideRateAddress), 3));
+  dialog.SetText(n.corrPlus, RateText(block.StoredLong(kCorrPlusAddress), 2));
+  dialog.SetText(n.corrMinus, RateText(block.StoredLong(kCorrMinusAddress), 2));
+  dialog.SetText(n.slow, RateText(block.StoredLong(kSlowRateAddress), 2));
+  dialog.SetText(n.fast, RateText(block.StoredLong(kFastRateAddress), 2));
+  dialog.SetItemIndex(n.accel, block.bytes[kAccelAddress]);
+  dialog.SetChecked(n.dir, block.bytes[kDirectionAddress] == 1);
+  dialog.SetText(n.resol, std::to_string(ResolutionFromBytes(block.bytes[kResolHighAddress],
+                                                             block.bytes[kResolLowAddress])));
+  if (axis == kAlphaAxis)
+    dialog.SetItemIndex("RadioGroup_Raquette", block.bytes[kPaddleAddress] == 1 ? 1 : 0);
+}
+
+void Button_LireClick(PortExchange& link, platform::Ui& ui, config::TSetupTelescope& dialog) {
+  const std::optional<int> port = SelectedPort(dialog);
+  if (!port) return;
+  ScopedPort handle(link);
+  if (!handle.Open(*port)) return;
+  for (int axis : {kAlphaAxis, kDeltaAxis}) {
+    link.PurgeCom(handle.handle());
+    if (DeviceReady(link, handle.handle(), axis) != 1) {
+      ui.Inform("memory_device_not_ready", DeviceNotReadyText(axis, std::to_string(*port)));
+      continue;
+    }
+    std::string reply;
+    const FramedOrder query = framed::ParameterBlockQuery();
+    const bool acknowledged = SendCommand(link, handle.handle(), query, axis, reply);
+    const std::optional<ParameterBlock> block = ReadParameterBlock(acknowledged, reply);
+    if (!block) continue;
+    ButtonsBusy busy(dialog,
+                     {"Button_Ecrire", "Button_Sauver", "Button_Charger", "Button1", "Button2"});
+    FillAxisControls(dialog, axis, *block);
+  }
+  link.PurgeCom(handle.handle());
+}
+
+void Button_EcrireClick(PortExchange& link, platform::Ui& ui, timing::Waiter& waiter,
+                        config::TSetupTelescope& dialog) {
+  const std::string portText = PortText(dialog);
+  const std::optional<int> port = SelectedPort(dialog);
+  ScopedPort handle(link);
+  if (!port || !handle.Open(*port) || DeviceReady(link, handle.handle(), kAlphaAxis) != 1 ||
+      DeviceReady(link, handle.handle(), kDeltaAxis) != 1) {
+    ui.Inform("memory_write_not_ready", WriteNotReadyText(portText));
+    return;
+  }
+  ButtonsBusy busy(dialog, {"Button_Ecrire", "Button_Lire", "Button_Sauver", "Button_Charger",
+                            "Button1", "Button2"});
+  std::optional<std::string> refusal;
+  const AxisWrite writes[] = {ConvertAxis(dialog, kAlphaAxis, refusal),
+                              ConvertAxis(dialog, kDeltaAxis, refusal)};
+  if (refusal) {
+    ui.Inform(config::TSetupTelescope::kRefusedFieldId, *refusal);
+    return;
+  }
+  const auto waitReady = [&](int axis) {
+    return waiter.WaitWhile(kPlace, [&] { return DeviceReady(link, handle.handle(), axis) != 1; },
+                            {kMemoryReadyWaitMs, {}}) == timing::WaitEnd::Done;
+  };
+  for (int axis : {kAlphaAxis, kDeltaAxis}) {
+    link.PurgeCom(handle.handle());
+    if (!waitReady(axis)) {
+      ui.Inform("memory_write_stopped", WriteStoppedText(axis, 0, 0));
+      return;
+    }
+    int number = 0;
+    for (const FramedOrder& order : writes[axis].orders) {
+      ++number;
+      std::string reply;
+      // The acknowledge is not checked: the ready polling paces the writes.
+      SendCommand(link, handle.handle(), order, static_cast<uint8_t>(axis), reply);
+      if (!waitReady(axis)) {
+        ui.Inform("memory_write_stopped", WriteStoppedText(axis, number, order.bytes[1]));
+        return;
+      }
+    }
+  }
+}
+
+}  // namespace zelt::link
