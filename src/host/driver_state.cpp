@@ -1,9 +1,12 @@
 #include "host/driver_state.h"
 
+#include "host/pointing_hooks.h"
 #include "platform/clock.h"
 #include "platform/files.h"
 #include "platform/main_thread.h"
+#include "platform/settings_store.h"
 #include "platform/ui.h"
+#include "pointing/flip_dialog.h"
 
 namespace zelt {
 
@@ -36,9 +39,25 @@ DriverState::DriverState(const PlatformSeams& seams)
       axes(link, log, waiter, backlashTimer),
       pulses(axes, log, seams.clock, seams.mainThread, seams.hiResBackend),
       connection({log, settings, link, axes, pulses, backlashTimer, slew, park, consoleWindow}) {
+  pointingHooks = std::make_unique<host::PointingHooks>(*this);
+  host::PointingHooks& hooks = *pointingHooks;
+  slewing = std::make_unique<pointing::SlewExecution>(pointing::SlewParts{
+      settings, position, clock, log, hooks.axes, hooks.backlash, hooks.delayTimer,
+      [this] { return host::RefreshPosition(*this); },
+      [this](pointing::FlipColour colour) { return pointing::AskFlip(ui, colour); },
+      [this](bool tubeWest) {
+        this->settingsStore.Open()->WriteBool("TelescopeZenithOuest", tubeWest);
+      },
+      [this] { return park.Parking(); }});
+  parking = std::make_unique<pointing::ParkExecution>(
+      pointing::ParkParts{settings, clock, log, hooks.axes, hooks.backlash, *slewing, park,
+                          hooks.parkTimer, hooks.store});
+  slew.delayTimer().SetHandler([this](timing::WindowTimer&) { slewing->DelayTick(); });
+  park.timer().SetHandler([this](timing::WindowTimer&) { parking->Tick(); });
+
   // A stop made on the host's thread first disables the timers that would start a move later.
   axes.AddHostStopAction([this] { backlashTimer.Disable(); });
-  axes.AddHostStopAction([this] { slew.delayTimer().Disable(); });
+  axes.AddHostStopAction([this] { slewing->DropDelayed(); });
 }
 
 DriverState::~DriverState() = default;
