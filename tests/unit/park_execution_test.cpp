@@ -47,10 +47,13 @@ TEST(ParkExecution, ThreeSlewsThenParkedWithTheBacklashSwitchRestored) {
     EXPECT_EQ(Slews(f), 2u);
     f.parking->Tick();
     EXPECT_EQ(Slews(f), 3u);
+    ASSERT_GE(f.axes.orders.size(), 2u);
+    EXPECT_EQ(f.axes.orders[f.axes.orders.size() - 2], "stopall");  // before the last approach
     EXPECT_TRUE(f.park.Parking());
     EXPECT_FALSE(f.park.Parked());
+    const size_t ordersBeforeTheEnd = f.axes.orders.size();
     f.parking->Tick();
-    EXPECT_EQ(f.axes.orders.back(), "stopall");
+    EXPECT_EQ(f.axes.orders.size(), ordersBeforeTheEnd);
     EXPECT_FALSE(f.park.Parking());
     EXPECT_TRUE(f.park.Parked());
     EXPECT_FALSE(f.parkTimer.running);
