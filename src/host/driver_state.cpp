@@ -52,8 +52,13 @@ DriverState::DriverState(const PlatformSeams& seams)
   parking = std::make_unique<pointing::ParkExecution>(
       pointing::ParkParts{settings, clock, log, hooks.axes, hooks.backlash, *slewing, park,
                           hooks.parkTimer, hooks.store});
-  slew.delayTimer().SetHandler([this](timing::WindowTimer&) { slewing->DelayTick(); });
-  park.timer().SetHandler([this](timing::WindowTimer&) { parking->Tick(); });
+  // A tick that raises is logged and the timer goes on.
+  slew.delayTimer().SetHandler([this](timing::WindowTimer&) {
+    log.Guard("TTimerRetardateur.TimerEvent", [this] { slewing->DelayTick(); });
+  });
+  park.timer().SetHandler([this](timing::WindowTimer&) {
+    log.Guard(pointing::kParkTickPlace, [this] { parking->Tick(); });
+  });
 
   // A stop made on the host's thread first disables the timers that would start a move later.
   axes.AddHostStopAction([this] { backlashTimer.Disable(); });
