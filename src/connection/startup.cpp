@@ -105,7 +105,7 @@ bool Connection::InitSteps(int32_t& intervalMs, int32_t callerHandle, double lat
     return false;
   }
 
-  parts_.park.SetParking(false);
+  parts_.park.ResetParking();
   parts_.console.Create();
   log.LogLine(kPlace, "Console created...");
   if (!OpenPort(port)) {

@@ -1,9 +1,12 @@
 #include "host/driver_state.h"
 
+#include "host/pointing_hooks.h"
 #include "platform/clock.h"
 #include "platform/files.h"
 #include "platform/main_thread.h"
+#include "platform/settings_store.h"
 #include "platform/ui.h"
+#include "pointing/flip_dialog.h"
 
 namespace zelt {
 
@@ -42,7 +45,11 @@ DriverState::DriverState(const PlatformSeams& seams)
       connection({log, settings, link, axes, pulses, backlashTimer, slew, park, consoleWindow,
                   position, pec, console, seams.clock, seams.ui, seams.settingsStore,
                   documentsFolder, consoleTimer}) {
-  backlashTimer.SetHandler([this](timing::WindowTimer&) { backlash.Tick(); });
+  backlashTimer.SetHandler([this](timing::WindowTimer&) {
+    // The take-up waits until a slew's delayed second axis has started.
+    if (slewing && slewing->Pending()) return;
+    backlash.Tick();
+  });
   consoleTimer.SetHandler([this](timing::WindowTimer&) { consoleControl.Refresh(); });
   // A stop made on the host's thread first disables the timers that would start a move later
   // and drops the pending backlash take-up; one made on a pulse timer's worker may not touch
@@ -50,6 +57,28 @@ DriverState::DriverState(const PlatformSeams& seams)
   axes.AddHostStopAction([this] { backlash.Cancel(); });
   axes.AddHostStopAction([this] { slew.delayTimer().Disable(); });
   axes.AddWorkerStopAction([this] { backlash.RequestCancel(); });
+  pointingHooks = std::make_unique<host::PointingHooks>(*this);
+  host::PointingHooks& hooks = *pointingHooks;
+  slewing = std::make_unique<pointing::SlewExecution>(pointing::SlewParts{
+      settings, position, clock, log, hooks.axes, hooks.backlash, hooks.delayTimer,
+      [this] { return host::RefreshPosition(*this); },
+      [this](pointing::FlipColour colour) { return pointing::AskFlip(ui, colour); },
+      [this](bool tubeWest) {
+        this->settingsStore.Open()->WriteBool("TelescopeZenithOuest", tubeWest);
+      },
+      [this] { return park.Parking(); }});
+  parking = std::make_unique<pointing::ParkExecution>(
+      pointing::ParkParts{settings, clock, log, hooks.axes, hooks.backlash, *slewing, park,
+                          hooks.parkTimer, hooks.store});
+  // A tick that raises is logged and the timer goes on.
+  slew.delayTimer().SetHandler([this](timing::WindowTimer&) {
+    log.Guard("TTimerRetardateur.TimerEvent", [this] { slewing->DelayTick(); });
+  });
+  park.timer().SetHandler([this](timing::WindowTimer&) {
+    log.Guard(pointing::kParkTickPlace, [this] { parking->Tick(); });
+  });
+
+  axes.AddHostStopAction([this] { slewing->DropDelayed(); });
 }
 
 DriverState::~DriverState() = default;

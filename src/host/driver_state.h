@@ -33,7 +33,9 @@
 #include "platform/serial_port.h"
 #include "platform/version.h"
 #include "platform/window_timers.h"
+#include "pointing/park_execution.h"
 #include "pointing/park_state.h"
+#include "pointing/slew_execution.h"
 #include "pointing/slew_state.h"
 #include "position/position_tracker.h"
 #include "timing/connection_timer.h"
@@ -47,6 +49,10 @@ class Ui;
 }  // namespace zelt::platform
 
 namespace zelt {
+
+namespace host {
+struct PointingHooks;
+}
 
 // Six library-owned texts of 1024 UTF-16 characters (zero-terminated) handed to the host.
 struct HostTexts {
@@ -129,6 +135,10 @@ class DriverState {
   motion::ConsoleControl consoleControl;
   motion::PulseGuiding pulses;
   connection::Connection connection;
+  // The slews and the park, and what they reach of the driver (host/pointing_hooks.h).
+  std::unique_ptr<host::PointingHooks> pointingHooks;
+  std::unique_ptr<pointing::SlewExecution> slewing;
+  std::unique_ptr<pointing::ParkExecution> parking;
   LoadMark motionLoaded{observer_, LoadUnit::Motion};
 };
 

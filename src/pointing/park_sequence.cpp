@@ -72,13 +72,16 @@ void ParkSequence::Tick(const ParkTick& tick, ParkActions& actions) {
     case Phase::ThirdSlewDue: {
       const ParkTarget target = ThirdParkTarget(tick.siderealAngle, hourAngle_, declination_);
       actions.Log("Park: 3rd slewing " + TargetText(target));
+      // Tracking stops before the last approach: the Alpha move then ends on the park hour
+      // angle itself, instead of following the sky for as long as the move and the wait for
+      // the next tick last (15 arc seconds per second).
+      actions.StopAll();
       actions.Slew(target);
       phase_ = Phase::EndDue;
       break;
     }
     case Phase::EndDue:
       actions.Log("Park: End 3rd slewing");
-      actions.StopAll();
       phase_ = Phase::Idle;
       actions.MarkParked();
       actions.Log("Park: Parking is over, STATUS Parked done !");

@@ -53,10 +53,11 @@ struct ParkTick {
 };
 
 // The sequence: Start (ParkTel_DLL) sends the first slew; each tick with both axes idle sends
-// the next one; the tick after the third slew, axes idle, stops tracking and marks the mount
-// parked. Parking() is true from Start until then. The caller saves Backlash_Activated and turns
-// it off before Start, writes Park_AH and Park_Dec after it, and keeps the timer enabled while
-// Parking() (a stop order leaves it so: the next idle tick continues the sequence).
+// the next one, the third after stopping tracking (so that it ends on the park hour angle); the
+// tick after the third slew, axes idle, marks the mount parked. Parking() is true from Start until
+// then. The caller saves Backlash_Activated and turns it off before Start, writes Park_AH and
+// Park_Dec after it, and keeps the timer enabled while Parking() (a stop order leaves it so: the
+// next idle tick continues the sequence).
 class ParkSequence {
  public:
   enum class Phase { Idle, SecondSlewDue, ThirdSlewDue, EndDue };

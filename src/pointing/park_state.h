@@ -1,10 +1,12 @@
-// The park state: parked (read from the controller at start-up, set when a park ends) and a
-// park in progress, with the one-second timer that drives the park's three slews. Flags from
-// any thread; the timer on the host's thread (timing/connection_timer.h).
+// The park state: parked (read from the controller at start-up, set when a park ends), the park
+// sequence in progress, and the one-second timer that drives the park's three slews. The parked
+// flag from any thread; the sequence and the timer on the host's thread
+// (timing/connection_timer.h).
 #pragma once
 
 #include <atomic>
 
+#include "pointing/park_sequence.h"
 #include "timing/connection_timer.h"
 
 namespace zelt::pointing {
@@ -15,14 +17,17 @@ class ParkState {
 
   bool Parked() const { return parked_.load(); }
   void SetParked(bool parked) { parked_.store(parked); }
-  bool Parking() const { return parking_.load(); }
-  void SetParking(bool parking) { parking_.store(parking); }
+  // A park runs: from ParkTel_DLL until the third slew has ended. Host thread.
+  bool Parking() const { return sequence_.Parking(); }
+  // Connection start: no park under way.
+  void ResetParking() { sequence_.Reset(); }
 
+  ParkSequence& Sequence() { return sequence_; }
   timing::ConnectionTimer& timer() { return timer_; }  // TTimerPark
 
  private:
   std::atomic<bool> parked_{false};
-  std::atomic<bool> parking_{false};
+  ParkSequence sequence_;
   timing::ConnectionTimer timer_;
 };
 

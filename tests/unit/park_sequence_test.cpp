@@ -94,9 +94,9 @@ TEST(ParkSequence, ThreeSlewsThenParked) {
       "slew " + secondText,
       "Park: end 2nd slewing",
       "Park: 3rd slewing 2.25 0.25",
+      "stop all",
       "slew 2.25 0.25",
       "Park: End 3rd slewing",
-      "stop all",
       "parked",
       "Park: Parking is over, STATUS Parked done !",
   };

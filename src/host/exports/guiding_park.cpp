@@ -2,13 +2,11 @@
 #include "host/driver_state.h"
 #include "host/exports/exports.h"
 #include "host/exports/library_instance.h"
-#include "host/not_available.h"
 #include "host/out_argument.h"
 #include "motion/pulse_guiding.h"
 
 using zelt::host::Driver;
 using zelt::host::HostBool;
-using zelt::host::NotAvailable;
 
 extern "C" {
 
@@ -32,12 +30,15 @@ Bool8 ZELT_STDCALL IsPulseGuidingDevice_DLL() {
   return HostBool([&] { return Driver().pulses.IsPulseGuiding(); });
 }
 
-Bool8 ZELT_STDCALL ParkTel_DLL(double, double) {
-  return HostBool(NotAvailable);
+Bool8 ZELT_STDCALL ParkTel_DLL(double hourAngle, double declination) {
+  return HostBool([&] { return Driver().parking->Park(hourAngle, declination); });
 }
 
 Bool8 ZELT_STDCALL UnParkTel_DLL() {
-  return HostBool(NotAvailable);
+  return HostBool([] {
+    Driver().parking->Unpark();
+    return true;
+  });
 }
 
 Bool8 ZELT_STDCALL IsParkedDevice_DLL(Bool8* parked) {

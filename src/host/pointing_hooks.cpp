@@ -1,0 +1,89 @@
+#include "host/pointing_hooks.h"
+
+#include "host/driver_state.h"
+#include "link/commands.h"
+#include "link/framed_orders.h"
+#include "platform/settings_store.h"
+#include "position/calibration.h"
+#include "position/counter_position.h"
+
+namespace zelt::host {
+
+bool RefreshPosition(DriverState& state) {
+  return state.connection.RetrieveDataAlphaDelta();
+}
+
+void CalibrateOn(DriverState& state, double ra, double dec) {
+  state.connection.Calibrate(ra, dec);
+}
+
+pointing::SlewSteps DriverSlewBacklash::Apply(pointing::SlewSteps steps,
+                                              const motion::BacklashSlewContext& slew) {
+  const motion::BacklashResult result = state_.backlash.Apply(steps.alpha, steps.delta, slew);
+  overshot_ = result.takeUp.alpha || result.takeUp.delta;
+  return {result.alphaSteps, result.deltaSteps};
+}
+
+bool DriverSlewBacklash::StartTakeUp() {
+  state_.backlash.Start();
+  return overshot_;
+}
+
+void DriverSlewBacklash::Drop() {
+  state_.backlash.Cancel();
+}
+
+bool DriverSlewBacklash::LastDeltaOvershootPositive() const {
+  return state_.backlash.LastDeltaPositive();
+}
+
+void DriverSlewAxes::MoveAxe(int axis, int32_t steps) {
+  state_.axes.TelescopeMoveAxe(axis, steps);
+}
+
+void DriverSlewAxes::Move(int32_t alphaSteps, int32_t deltaSteps) {
+  state_.axes.TelescopeMove(alphaSteps, deltaSteps);
+}
+
+bool DriverSlewAxes::AxisBusy(int axis) {
+  return state_.axes.AxisBusy(axis);
+}
+
+bool DriverSlewAxes::AxisMoving(int axis) {
+  return state_.axes.IsZELTSlewing(axis);
+}
+
+void DriverSlewAxes::StopOrder(int axis) {
+  link::StopSlewing(state_.link.exchange(), state_.link.Handle(), axis);
+}
+
+void DriverSlewAxes::StopAll() {
+  state_.axes.STOP_ALL_Telescope();
+}
+
+void DriverSlewAxes::StartTracking() {
+  state_.axes.SendOrder(link::framed::StartTracking(), 0);
+}
+
+void DriverParkStore::StorePark(const ParkSettings& park) {
+  const std::unique_ptr<platform::SettingsStore> store = state_.settingsStore.Open();
+  store->WriteFloat("Park_AH", park.Park_AH);
+  store->WriteFloat("Park_Dec", park.Park_Dec);
+}
+
+ParkSettings DriverParkStore::ReadPark() {
+  const std::unique_ptr<platform::SettingsStore> store = state_.settingsStore.Open();
+  ParkSettings park;
+  if (store->Exists("Park_AH")) park.Park_AH = store->ReadFloat("Park_AH");
+  if (store->Exists("Park_Dec")) park.Park_Dec = store->ReadFloat("Park_Dec");
+  return park;
+}
+
+PointingHooks::PointingHooks(DriverState& state)
+    : axes(state),
+      backlash(state),
+      delayTimer(state.slew.delayTimer()),
+      parkTimer(state.park.timer()),
+      store(state) {}
+
+}  // namespace zelt::host

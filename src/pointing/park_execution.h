@@ -1,0 +1,60 @@
+// Park and unpark driven end to end: ParkTel_DLL's start, the park timer's tick over the three
+// slews, and UnParkTel_DLL. Radians. Host thread only.
+#pragma once
+
+#include <functional>
+
+#include "config/settings_records.h"
+#include "pointing/park_sequence.h"
+#include "pointing/slew_execution.h"
+
+namespace zelt::pointing {
+
+class ParkState;
+
+// What the park keeps outside the driver: the park position in the settings store, and the
+// calibration of the counters on a sky position (unpark).
+class ParkStore {
+ public:
+  virtual ~ParkStore() = default;
+  virtual void StorePark(const ParkSettings& park) = 0;  // Park_AH, Park_Dec
+  virtual ParkSettings ReadPark() = 0;                   // 0 for a value not stored
+  virtual void Calibrate(double ra, double dec) = 0;     // CalibrateCodeursDevice_DLL
+};
+
+struct ParkParts {
+  SettingsRecords& settings;  // the backlash switch, the site, the park position
+  const platform::Clock& clock;
+  Log& log;
+  SlewAxes& axes;
+  SlewBacklash& backlash;
+  SlewExecution& slew;
+  ParkState& state;
+  SecondTimer& timer;  // TTimerPark
+  ParkStore& store;
+};
+
+inline constexpr const char* kUnparkPlace = "UnParkTel_From";
+
+class ParkExecution final : private ParkActions {
+ public:
+  explicit ParkExecution(const ParkParts& parts) : p_(parts) {}
+
+  // ParkTel_DLL: the first slew's result. Backlash compensation is off until the park ends.
+  bool Park(double hourAngle, double declination);
+  // The park timer's tick.
+  void Tick();
+  // UnParkTel_DLL: tracking on, the counters calibrated on the stored park position.
+  void Unpark();
+
+ private:
+  void Log(const std::string& line) override;
+  bool Slew(const ParkTarget& target) override;
+  void StopAll() override;
+  void MarkParked() override;
+
+  ParkParts p_;
+  const char* place_ = kParkStartPlace;
+};
+
+}  // namespace zelt::pointing

@@ -1,0 +1,153 @@
+// A GoTo from the host's target to the motors: refresh the position, plan the slew (German or
+// fork), turn the moves into steps, let the backlash rule enlarge them, start the axes (both at
+// once, or the first now and the second from the one-second delay timer), and report the end.
+// Radians. Host thread only (the export, the delay timer's tick and the flip questions).
+#pragma once
+
+#include <cstdint>
+#include <functional>
+#include <optional>
+#include <string>
+
+#include "config/settings_records.h"
+#include "motion/backlash_plan.h"
+#include "pointing/flip_questions.h"
+#include "pointing/fork_rules.h"
+#include "pointing/mount_angles.h"
+#include "pointing/slew_sequence.h"
+
+namespace zelt {
+class Log;
+}
+namespace zelt::platform {
+class Clock;
+class Ui;
+}  // namespace zelt::platform
+namespace zelt::position {
+class PositionTracker;
+}
+namespace zelt::timing {
+class ConnectionTimer;
+}
+
+namespace zelt::pointing {
+
+// The motors as a slew drives them (motion::AxisControl in the driver). Axis 0 Alpha, 1 Delta.
+class SlewAxes {
+ public:
+  virtual ~SlewAxes() = default;
+  virtual void MoveAxe(int axis, int32_t steps) = 0;              // TelescopeMoveAxe
+  virtual void Move(int32_t alphaSteps, int32_t deltaSteps) = 0;  // TelescopeMove: Delta first
+  virtual bool AxisBusy(int axis) = 0;    // the controller's status or a backlash take-up pending
+  virtual bool AxisMoving(int axis) = 0;  // the controller's own status only
+  virtual void StopOrder(int axis) = 0;   // StopOrder, not waited for
+  virtual void StopAll() = 0;             // STOP_ALL_Telescope: tracking off
+  virtual void StartTracking() = 0;       // StartTracking to Alpha
+};
+
+// The backlash compensation as a slew uses it.
+class SlewBacklash {
+ public:
+  virtual ~SlewBacklash() = default;
+  // Clears the take-up flags and applies the rule to the slew's steps; the steps to send.
+  virtual SlewSteps Apply(SlewSteps steps, const motion::BacklashSlewContext& slew) = 0;
+  // Arms the take-up timer when Apply overshot an axis; true when it did.
+  virtual bool StartTakeUp() = 0;
+  // The slew is aborted: no take-up.
+  virtual void Drop() = 0;
+  // The last Delta overshoot was added in the positive direction (the park reads it).
+  virtual bool LastDeltaOvershootPositive() const = 0;
+};
+
+// A one-second timer switched on and off (a timing::ConnectionTimer in the driver).
+class SecondTimer {
+ public:
+  virtual ~SecondTimer() = default;
+  virtual void Start() = 0;  // interval 1000 ms, enabled
+  virtual void Stop() = 0;
+  virtual bool Running() const = 0;
+};
+
+// A ConnectionTimer as a SecondTimer; nothing happens while the connection has not created it.
+class ConnectionSecondTimer final : public SecondTimer {
+ public:
+  explicit ConnectionSecondTimer(timing::ConnectionTimer& timer) : timer_(timer) {}
+  void Start() override;
+  void Stop() override;
+  bool Running() const override;
+
+ private:
+  timing::ConnectionTimer& timer_;
+};
+
+// What a slew works with. Everything outlives the SlewExecution.
+struct SlewParts {
+  SettingsRecords& settings;  // the German plan writes the caller's longitude into Longitude
+  position::PositionTracker& position;
+  const platform::Clock& clock;
+  Log& log;
+  SlewAxes& axes;
+  SlewBacklash& backlash;
+  SecondTimer& delayTimer;  // TTimerRetardateur
+  // One periodic position update; false when it failed.
+  std::function<bool()> refreshPosition;
+  // Asks a flip question (pointing/flip_dialog.h in the driver).
+  std::function<FlipAnswer(FlipColour)> askFlip;
+  // Stores the pier side a German slew leaves (registry value TelescopeZenithOuest).
+  std::function<void(bool tubeWest)> storeSide;
+  // A park sequence is under way: a flip request keeps the axes where they are.
+  std::function<bool()> parking;
+};
+
+enum class SlewStart {
+  Started,        // orders sent (or none needed)
+  Declined,       // the user gave up a flip: nothing sent, nothing changed
+  RefreshFailed,  // the position update failed: nothing sent
+};
+
+class SlewExecution {
+ public:
+  explicit SlewExecution(const SlewParts& parts) : p_(parts) {}
+  SlewExecution(const SlewExecution&) = delete;
+  SlewExecution& operator=(const SlewExecution&) = delete;
+
+  // InitTelescopeSeekerDevice_DLL's body (the caller writes TraceBegin/TraceEnd and the
+  // precision). `ra` may be written: one turn up on a fork mount when the short way crosses 0.
+  // Raises what the orders raise; orders already sent stay sent.
+  SlewStart Start(double& ra, double dec, double latitude, double longitude);
+
+  // CalculePositionMonture: one position update, then the current planner values (logged).
+  CurrentPointing CurrentMountPosition();
+
+  // The delay timer's tick: starts the second axis once its trigger fires.
+  void DelayTick();
+
+  // END_TelescopeSeekerDevice_DLL's test: an axis busy, or a second axis still to start.
+  bool Slewing();
+
+  // StopSlewing_TelescopeSeekerDevice_DLL: drops the take-up and the second axis, then
+  // StopOrder to Alpha and to Delta.
+  void Abort();
+  // A stop made on the host's thread: the second axis is not started.
+  void DropDelayed();
+
+  const std::optional<DelayedStart>& Pending() const { return pending_; }
+  const std::optional<LastSlew>& Last() const { return last_; }
+
+ private:
+  struct Plan {
+    double alphaMove = 0;
+    double deltaMove = 0;
+    double deltaAngle = 0;  // D1
+    double startDec = 0;    // delta0
+    SlewOrder order;
+  };
+  std::optional<Plan> PlanGerman(double ra, double dec, double hourAngle, double longitude);
+  Plan PlanFork(double& ra, double dec, double hourAngle, double alpha0, double delta0);
+
+  SlewParts p_;
+  std::optional<DelayedStart> pending_;  // the second axis the delay timer starts
+  std::optional<LastSlew> last_;
+};
+
+}  // namespace zelt::pointing
