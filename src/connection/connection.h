@@ -137,6 +137,7 @@ class Connection {
   bool UpdateSteps();
 
   ConnectionParts parts_;
+  bool logProblemShown_ = false;  // the missing log folder is told once per load
   uint16_t jumpCount_ = 0;
   int32_t updateIntervalMs_ = 0;
 };

@@ -69,6 +69,11 @@ bool Connection::InitSteps(int32_t& intervalMs, int32_t callerHandle, double lat
     values.settings.SpeedIntZELT.TimeZoneHours = timeZoneHours;
     parts_.settings = values.settings;
     parts_.link.settings() = values.link;
+    // Logging was asked for but there is no folder to write it in: say so once.
+    if (parts_.settings.LogEnabled && !log.Problem().empty() && !logProblemShown_) {
+      logProblemShown_ = true;
+      parts_.ui.Inform("log_unavailable", log.Problem());
+    }
     parts_.position.SetTubeWest(values.TelescopeZenithOuest);
     parts_.pec.With([&](motion::PecState& pec) { pec.tables = values.settings.pec; });
     position::PositionRecord record = parts_.position.Position();

@@ -68,6 +68,26 @@ TEST(ConnectionWithSimulator, SearchAndFixedPortBothConnectPollCloseAndReconnect
   }
 }
 
+// A guiding pulse is a held rate, not a move: the periodic update goes on during it, and the
+// position moves by what the correction rate adds and no more.
+TEST(ConnectionWithSimulator, ThePeriodicUpdateRunsDuringAGuidingPulse) {
+  SimDriver sim(Unopened());
+  Configure(sim, false);
+  ASSERT_TRUE(Start(sim));
+  DriverState& state = sim.state();
+  ASSERT_TRUE(state.pulses.PulseGuideAscom(1, 0, 1500, 0));
+  for (int i = 0; i < 3; ++i) {
+    sim.state().clock.Sleep(300);
+    ASSERT_TRUE(state.pulses.IsPulseGuiding());
+    ASSERT_TRUE(state.connection.RetrieveDataAlphaDelta());
+  }
+  // Half the sidereal rate for about a second moves the right ascension by some 7 arc seconds
+  // of time at most; never by a jump.
+  EXPECT_NEAR(state.position.Position().Alpha, 2.0, 2e-3);
+  EXPECT_EQ(UpdateError(state.connection), "");
+  state.connection.CloseCodeurs();
+}
+
 TEST(ConnectionWithSimulator, AnOldFirmwareIsRefusedAfterTheVersionReads) {
   SimDriver sim(Unopened({"--version", "ZELT32 V1.0.12"}));
   Configure(sim, false);
