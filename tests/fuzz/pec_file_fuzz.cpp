@@ -12,8 +12,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   const zelt::config::PecMemory table =
       zelt::config::ReadPecFile(zelt::config::IniFile(input.Put(data, size)));
   std::remove(output.path().c_str());
-  zelt::config::IniFile written(output.path());
-  zelt::config::WritePecFile(written, table);
-  zelt::fuzz::Check(zelt::config::ReadPecFile(written) == table);
+  zelt::config::WritePecFile(output.path(), table);
+  zelt::fuzz::Check(zelt::config::ReadPecFile(zelt::config::IniFile(output.path())) == table);
   return 0;
 }
