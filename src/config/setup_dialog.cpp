@@ -256,17 +256,7 @@ void TSetupTelescope::Evaluer() {
   const Evaluation& e = std::get<Evaluation>(outcome);
   SetEnabled("Button_Utiliser", true);
   results_ = e.results;
-  const CalculatorLabels& l = e.labels;
-  SetText("LabelResolAlpha", l.resolAlpha);
-  SetText("LabelVitSid", l.siderealAlpha);
-  SetText("Label2VitCorrAlpha", l.corrAlpha);
-  SetText("LabelVitPointLentAlpha", l.slowAlpha);
-  SetText("LabelVitPointRapideAlpha", l.fastAlpha);
-  SetText("LabelResolDelta", l.resolDelta);
-  SetText("LabelVitGuidage", l.guideDelta);
-  SetText("Label2VitCorrDelta", l.corrDelta);
-  SetText("LabelVitPointLentDelta", l.slowDelta);
-  SetText("LabelVitPointRapideDelta", l.fastDelta);
+  ShowCalculatorLabels(e.labels);
 }
 
 void TSetupTelescope::Actuel() {
@@ -288,7 +278,10 @@ void TSetupTelescope::Actuel() {
     Refuse(refusal->message);
     return;
   }
-  const CalculatorLabels& l = std::get<CalculatorLabels>(outcome);
+  ShowCalculatorLabels(std::get<CalculatorLabels>(outcome));
+}
+
+void TSetupTelescope::ShowCalculatorLabels(const CalculatorLabels& l) {
   SetText("LabelResolAlpha", l.resolAlpha);
   SetText("LabelVitSid", l.siderealAlpha);
   SetText("Label2VitCorrAlpha", l.corrAlpha);

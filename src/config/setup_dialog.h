@@ -179,6 +179,8 @@ class TSetupTelescope final : public platform::ModalDialog {
   void HoldFlipAngle();
   void Evaluer();
   void Actuel();
+  // The calculator's result labels, from "&Evaluer" or "&Actuel".
+  void ShowCalculatorLabels(const CalculatorLabels& labels);
   void Utiliser();
   void ApplyLatitude();
   void Ok();
