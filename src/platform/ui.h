@@ -10,10 +10,15 @@
 
 #include <cstdint>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
 namespace zelt::platform {
+
+class FormModel;   // platform/form.h
+class FormWindow;  // platform/form.h
+struct FileQuestion;
 
 // How a box or a dialog was closed; None while a dialog is still open.
 enum class ModalResult { None, Ok, Cancel, Yes, No };
@@ -107,6 +112,12 @@ class Ui {
   virtual std::unique_ptr<TextWindow> ShowTextWindow(const std::string& id,
                                                      const std::string& caption,
                                                      const std::string& text);
+  // Shows a non-modal form (platform/form.h) drawn from `model`, which outlives the window.
+  // Never null. The base shows nothing.
+  virtual std::unique_ptr<FormWindow> ShowForm(FormModel& model);
+  // A file open or save dialog: the chosen path, or nothing when cancelled. The base answers
+  // nothing.
+  virtual std::optional<std::string> ChooseFile(const FileQuestion& question);
 
   // An information box with the single button OK.
   void Inform(const std::string& id, const std::string& text) {
