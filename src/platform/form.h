@@ -93,6 +93,8 @@ class FormModel {
   virtual void ItemSelected(const std::string& name, int index) { (void)name, (void)index; }
   virtual void SpinSet(const std::string& name, int value) { (void)name, (void)value; }
   virtual void ButtonClicked(const std::string& name) { (void)name; }
+  // A non-modal form's close box: the window hides (a modal one calls ModalDialog::CloseBox).
+  virtual void WindowClosed() {}
 };
 
 // A modal form: shown by Ui::RunModal, which draws its controls where windows exist; the
