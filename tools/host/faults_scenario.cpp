@@ -37,6 +37,9 @@ using Clock = std::chrono::steady_clock;
 
 constexpr double kLatitude = 0.7853981633974483;  // 45° north
 constexpr double kLongitude = 0.0;
+// After a fault is removed: longer than the delay fault's 400 ms and the simulator's 50 ms look
+// at its control file while a line is down.
+constexpr int kSettleMs = 1000;
 
 // Values a connection writes on purpose: the last position, the site, the tube side, the caller.
 bool WrittenByDesign(const std::string& name) {
@@ -244,6 +247,14 @@ int RunFaults(HostDriver& driver, const ScenarioOptions& options, std::ostream& 
   // A first connection settles the store (the controller's parameters, the site) and the
   // snapshot is taken after it.
   out << "prepare\n";
+  if (phase == "config") {
+    // The first configuration entry completes the store from the settings file: not a change
+    // the fault made.
+    cell.Run("Init_telescope_Panel_DLL", [&] {
+      HOST_EXPORT(driver, Init_telescope_Panel_DLL)(0, 0, 0);
+      return 1;
+    });
+  }
   const Call prepared = cell.Connect();
   checks.Expect(prepared.result == 1, "the clean connection works");
   cell.Close();
@@ -255,6 +266,8 @@ int RunFaults(HostDriver& driver, const ScenarioOptions& options, std::ostream& 
   WriteControl(control, FaultText(fault, phase));
   const std::vector<Call> calls = RunPhase(cell, phase, connected);
   WriteControl(control, "");
+  // The fault is gone once the late replies have come and a dropped line is back.
+  cell.Pump(kSettleMs);
 
   out << "afterwards\n";
   std::vector<Call> after;
