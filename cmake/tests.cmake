@@ -61,3 +61,15 @@ if(TARGET zelt32_sim)
   target_compile_definitions(integration_tests PRIVATE ZELT_HOST_PROGRAM="$<TARGET_FILE:zelt32-host>")
   gtest_discover_tests(integration_tests DISCOVERY_TIMEOUT 60)
 endif()
+
+# Slices of the fault matrix (scripts/faults writes the whole of it): every line fault during a
+# periodic update, and four during the start-up, each through the harness and the simulator.
+if(TARGET zelt32_sim)
+  add_test(NAME fault_matrix_update COMMAND ${PROJECT_SOURCE_DIR}/scripts/faults
+    ${CMAKE_BINARY_DIR}/fault-matrix-update.md update
+    "silent attempt partial garble nak delay hangup restart")
+  add_test(NAME fault_matrix_startup COMMAND ${PROJECT_SOURCE_DIR}/scripts/faults
+    ${CMAKE_BINARY_DIR}/fault-matrix-startup.md startup "silent garble nak hangup")
+  set_tests_properties(fault_matrix_update fault_matrix_startup PROPERTIES
+    ENVIRONMENT "ZELT_BUILD=${CMAKE_BINARY_DIR}" TIMEOUT 180)
+endif()

@@ -70,6 +70,13 @@ void ControllerModel::Restore(const SavedState& state, int64_t nowUs) {
   recordingArmed_ = recording_ = false;
 }
 
+void ControllerModel::PowerCycle(int64_t nowUs) {
+  SavedState state = Snapshot(nowUs);
+  state.counters = {0, 0};
+  Restore(state, nowUs);
+  changed_ = true;
+}
+
 SavedState ControllerModel::Snapshot(int64_t nowUs) {
   UpdateRecording(nowUs);
   SavedState state;

@@ -73,6 +73,10 @@ class ControllerModel {
   // Powers up both axes from a saved state at `nowUs`.
   void Restore(const SavedState& state, int64_t nowUs);
   SavedState Snapshot(int64_t nowUs);
+  // A restart of the controller at `nowUs` (power lost and back): the parameter memories and
+  // the parked flag survive, the step counters start again from 0, moves and manual moves are
+  // gone, and Alpha tracks at its guide rate unless parked.
+  void PowerCycle(int64_t nowUs);
 
   // `axis` is 0 or 1; `order` a raw order byte (>= 0xF0).
   uint8_t RawOrder(int axis, uint8_t order, int64_t nowUs);

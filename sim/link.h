@@ -22,6 +22,9 @@ class Link {
   virtual bool Drained() const = 0;
   // Drops the line on purpose (fault injection).
   virtual void HangUp() = 0;
+  // Brings a line dropped by HangUp back, as a cable plugged in again: a new pty under the same
+  // link name (its device may differ). A TCP listener never went away: nothing to do.
+  virtual void Replug() = 0;
   // "pty <device>" or "tcp 127.0.0.1:<port>", for the ready file.
   virtual std::string Description() const = 0;
 };

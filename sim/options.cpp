@@ -1,8 +1,10 @@
 #include "sim/options.h"
 
+#include <algorithm>
 #include <functional>
 #include <map>
 #include <optional>
+#include <set>
 
 #include "common/format.h"
 
@@ -41,11 +43,13 @@ std::string ParseOptions(const std::vector<std::string>& arguments, SimOptions& 
       {"--hangup-after", number(1, 1000000000, options.hangupAfter)},
       {"--order-log", text(options.orderLog)},
       {"--ready-file", text(options.readyFile)},
+      {"--fault-control", text(options.faultControl)},
   };
   const std::map<std::string, bool*> flags = {
       {"--pace", &options.pace},
       {"--garble", &options.faults.garble},
       {"--stray-before-ack", &options.faults.strayBeforeAck},
+      {"--nak", &options.faults.nak},
       {"-v", &options.verbose},
       {"--verbose", &options.verbose},
       {"-h", &options.help},
@@ -78,6 +82,51 @@ std::string ParseOptions(const std::vector<std::string>& arguments, SimOptions& 
   return {};
 }
 
+ArmedFaults CommandLineFaults(const SimOptions& options) {
+  return {options.faults, options.delayMs, options.hangupAfter, {}};
+}
+
+std::string ParseFaultControl(std::string_view text, ArmedFaults& armed) {
+  static const std::set<std::string> kFaultOptions = {
+      "--silent-axis", "--answer-on-attempt", "--partial", "--garble",
+      "--nak",         "--stray-before-ack",  "--delay",   "--hangup-after"};
+  std::vector<std::string> words;
+  size_t at = 0;
+  while (at < text.size()) {
+    const size_t start = text.find_first_not_of(" \t\r\n", at);
+    if (start == std::string_view::npos) break;
+    const size_t end = std::min(text.find_first_of(" \t\r\n", start), text.size());
+    words.emplace_back(text.substr(start, end - start));
+    at = end;
+  }
+  ArmedFaults result;
+  std::vector<std::string> arguments = {"--tcp", "0"};
+  for (size_t i = 0; i < words.size(); ++i) {
+    const std::string name = words[i].substr(0, words[i].find('='));
+    if (name == "--restart") {
+      if (name.size() < words[i].size())
+        result.restart = words[i].substr(name.size() + 1);
+      else if (i + 1 < words.size())
+        result.restart = words[++i];
+      if (result.restart.empty()) return "--restart needs a value";
+      continue;
+    }
+    if (!kFaultOptions.contains(name)) return Format("not a fault option: '%s'", words[i]);
+    arguments.push_back(words[i]);
+    // The value of an option that takes one goes with it.
+    if (name == words[i] && name != "--garble" && name != "--nak" && name != "--stray-before-ack" &&
+        i + 1 < words.size())
+      arguments.push_back(words[++i]);
+  }
+  SimOptions options;
+  if (std::string error = ParseOptions(arguments, options); !error.empty()) return error;
+  const std::string restart = result.restart;
+  result = CommandLineFaults(options);
+  result.restart = restart;
+  armed = result;
+  return {};
+}
+
 std::string HelpText() {
   return R"(Usage: zelt32-sim (--pty LINK | --tcp PORT) [options]
 
@@ -103,6 +152,14 @@ Options:
   -v, --verbose          the same lines on standard error
   --ready-file FILE      write the link's description into FILE once it is ready (removed at
                          exit); "ready" is printed on standard output in any case
+  --fault-control FILE   arm faults at run time: FILE is read before each order (and every
+                         50 ms while the line is down) and, when its text changed, its fault
+                         options replace those in force; a missing or empty file arms none.
+                         It holds fault options as below, separated by blanks or line ends,
+                         and "--restart ID" (the controller restarts each time ID changes).
+                         A pty hung up by an armed --hangup-after comes back, as a new pty
+                         under the same LINK, once the file no longer arms it. A file that
+                         cannot be read as faults is reported on standard error and ignored
   -h, --help             this text
 
 Faults:
@@ -113,17 +170,25 @@ Faults:
   --garble               flip the lowest bit of every reply byte
   --stray-before-ack     send one stray byte (0x00) in front of the acknowledge of every
                          accepted MoveSteps, so that the reply is 00 06
+  --nak                  refuse every framed order with the refusal byte 21 (NAK) without
+                         running it, as for a frame spoiled on the way in; raw orders (status,
+                         stop, counter bytes) are answered
   --delay MS             answer MS milliseconds after the order
   --hangup-after N       hang up once the N-th order (answered or not) has had its reply
-                         sent and read: a pty is closed and its link removed (the simulator
-                         then waits for a signal); a TCP client is disconnected and the next
-                         one accepted
+                         sent and read (bytes that come meanwhile are lost): a pty is closed
+                         and its link removed (the simulator then waits for a signal, or for
+                         the fault-control file to stop arming it); a TCP client is
+                         disconnected and the next one accepted
 
 Motion: the counter counts against the motor's sense unless the axis's direction byte (memory
 21) is 1. Tracking, positive rates and MoveSteps counts, X, G and D turn the motor the + way
 (on Alpha the sky's way, so tracking keeps a star still); W, F and Q the other way. X/W and G/F
 are moves on top of the held rate; D and Q add and subtract the correction rates to the held
 rate (guiding: the axis stays idle) until NominalRate.
+
+Restart (--restart ID in the fault-control file): the controller loses power and comes back:
+parameter memories and the parked flag are kept, both step counters start again from 0, moves
+end, and Alpha tracks at its guide rate unless parked.
 
 Stops cleanly on SIGINT, SIGTERM or SIGHUP (state saved, link removed).
 

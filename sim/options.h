@@ -2,6 +2,7 @@
 #pragma once
 
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "sim/protocol.h"
@@ -25,8 +26,28 @@ struct SimOptions {
   std::string orderLog;
   bool verbose = false;  // order log lines on standard error
   std::string readyFile;
+  std::string faultControl;  // --fault-control: file of faults armed at run time
   bool help = false;
 };
+
+// The faults in force at one time: those of the command line, or those the fault-control file
+// arms while the simulator runs.
+struct ArmedFaults {
+  FaultOptions faults;
+  int delayMs = 0;
+  int hangupAfter = 0;  // 0: never; counted from when it was armed
+  std::string restart;  // "--restart ID": the controller restarts each time ID changes
+
+  bool operator==(const ArmedFaults&) const = default;
+};
+
+ArmedFaults CommandLineFaults(const SimOptions& options);
+
+// Reads the fault-control file's text: the fault options of the command line (--silent-axis,
+// --answer-on-attempt, --partial, --garble, --nak, --stray-before-ack, --delay, --hangup-after)
+// and --restart ID, separated by blanks or line ends; an empty text arms nothing. Returns an
+// empty text on success, else what is wrong (`armed` is then unchanged).
+std::string ParseFaultControl(std::string_view text, ArmedFaults& armed);
 
 // Parses the arguments after the program name. Returns an empty text on success, else the
 // message that tells what is wrong.

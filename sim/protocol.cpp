@@ -47,6 +47,13 @@ void ProtocolEngine::Reset() {
   attempts_ = 0;
 }
 
+void ProtocolEngine::SetFaults(const FaultOptions& faults) {
+  if (faults == faults_) return;
+  faults_ = faults;
+  lastBytes_.clear();
+  attempts_ = 0;
+}
+
 std::optional<Exchange> ProtocolEngine::Feed(uint8_t byte, int64_t nowUs) {
   auto bytes = parser_.Feed(byte, nowUs);
   if (!bytes) return std::nullopt;
@@ -98,6 +105,11 @@ void ProtocolEngine::Execute(Exchange& exchange, int64_t nowUs) {
   }
   exchange.arguments.assign(frame.arguments.begin(),
                             frame.arguments.begin() + link::ArgumentCount(frame.order));
+  if (exchange.answered && faults_.nak) {
+    exchange.refused = true;
+    exchange.reply = {link::kRefused};
+    return;
+  }
   if (exchange.answered)
     exchange.reply = model_.FramedOrder(exchange.axis, frame.order, frame.arguments, nowUs);
 }
@@ -106,6 +118,7 @@ std::string OrderLogLine(const Exchange& exchange) {
   std::string line = Format("%d %d %s", exchange.timeUs, exchange.axis, exchange.name);
   for (uint8_t b : exchange.arguments) line += Format(" %02X", b);
   if (!exchange.answered) line += " unanswered";
+  if (exchange.refused) line += " refused";
   return line;
 }
 

@@ -43,6 +43,11 @@ struct FaultOptions {
   // Send kStrayByte in front of the acknowledge of every accepted MoveSteps (line noise the
   // driver's move exchange must read past).
   bool strayBeforeAck = false;
+  // Refuse every framed order with the refusal byte 21 without running it, as the controller
+  // does with a frame spoiled on its way in; raw orders carry no checksum and are answered.
+  bool nak = false;
+
+  bool operator==(const FaultOptions&) const = default;
 };
 
 inline constexpr uint8_t kStrayByte = 0x00;
@@ -57,6 +62,7 @@ struct Exchange {
   // The arguments the order uses, bit 7 restored; the whole frame for a refused one.
   std::vector<uint8_t> arguments;
   bool answered = true;        // false when a fault kept the order from the controller
+  bool refused = false;        // --nak: refused with 21 and not run
   std::vector<uint8_t> reply;  // the bytes to send back
 };
 
@@ -68,6 +74,8 @@ class ProtocolEngine {
   std::optional<Exchange> Feed(uint8_t byte, int64_t nowUs);
   // Forgets a partly received order and the attempt count (a new connection).
   void Reset();
+  // The faults from the next order on (armed at run time).
+  void SetFaults(const FaultOptions& faults);
 
  private:
   void Execute(Exchange& exchange, int64_t nowUs);
@@ -80,7 +88,8 @@ class ProtocolEngine {
   int attempts_ = 0;
 };
 
-// The order log line: "<µs> <axis> <name>[ <argument bytes in hex>][ unanswered]", for example
+// The order log line: "<µs> <axis> <name>[ <argument bytes in hex>][ unanswered| refused]", for
+// example
 // "1520331 0 ManualMoveD" or "1520800 1 MoveSteps 80 00 01 2C".
 std::string OrderLogLine(const Exchange& exchange);
 

@@ -21,7 +21,29 @@ namespace {
 
 class PtyLink : public Link {
  public:
-  explicit PtyLink(const std::string& linkPath) : linkPath_(linkPath) {
+  explicit PtyLink(const std::string& linkPath) : linkPath_(linkPath) { Open(); }
+
+  ~PtyLink() override { Close(); }
+
+  int DataFd() const override { return master_.get(); }
+  int AcceptFd() const override { return -1; }
+  void Accept() override {}
+  void PeerGone() override {
+    // The simulator's own slave descriptor keeps the line up; losing it is not expected.
+    Raise("The pseudo-terminal " + device_ + " failed");
+  }
+  bool Drained() const override {
+    int waiting = 0;
+    return slave_.get() < 0 || ::ioctl(slave_.get(), FIONREAD, &waiting) != 0 || waiting == 0;
+  }
+  void HangUp() override { Close(); }
+  void Replug() override {
+    if (master_.get() < 0) Open();
+  }
+  std::string Description() const override { return "pty " + device_; }
+
+ private:
+  void Open() {
     master_.reset(::posix_openpt(O_RDWR | O_NOCTTY | O_CLOEXEC));
     if (master_.get() < 0) RaiseSystem("Cannot create a pseudo-terminal");
     char name[256];
@@ -44,23 +66,6 @@ class PtyLink : public Link {
     MakeLink();
   }
 
-  ~PtyLink() override { Close(); }
-
-  int DataFd() const override { return master_.get(); }
-  int AcceptFd() const override { return -1; }
-  void Accept() override {}
-  void PeerGone() override {
-    // The simulator's own slave descriptor keeps the line up; losing it is not expected.
-    Raise("The pseudo-terminal " + device_ + " failed");
-  }
-  bool Drained() const override {
-    int waiting = 0;
-    return slave_.get() < 0 || ::ioctl(slave_.get(), FIONREAD, &waiting) != 0 || waiting == 0;
-  }
-  void HangUp() override { Close(); }
-  std::string Description() const override { return "pty " + device_; }
-
- private:
   void MakeLink() {
     struct stat info {};
     if (::lstat(linkPath_.c_str(), &info) == 0 && !S_ISLNK(info.st_mode))

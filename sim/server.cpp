@@ -7,6 +7,7 @@
 #include <chrono>
 
 #include "common/error.h"
+#include "platform/whole_file.h"
 #include "sim/state_file.h"
 
 namespace zelt::sim {
@@ -17,6 +18,8 @@ namespace {
 constexpr int64_t kDrainFirstLookUs = 50000;
 constexpr int64_t kDrainLimitUs = 1000000;
 constexpr int64_t kDrainPollUs = 5000;
+// How often the fault-control file is read while a hung-up line waits to come back.
+constexpr int64_t kControlPollUs = 50000;
 
 int64_t MonotonicNs() {
   return std::chrono::duration_cast<std::chrono::nanoseconds>(
@@ -32,7 +35,8 @@ Server::Server(const SimOptions& options, ControllerModel& model, Link& link, st
       link_(link),
       orderLog_(orderLog),
       engine_(model, options.faults),
-      startNs_(MonotonicNs()) {}
+      startNs_(MonotonicNs()),
+      armed_(CommandLineFaults(options)) {}
 
 int64_t Server::NowUs() const {
   return (MonotonicNs() - startNs_) / 1000;
@@ -52,8 +56,10 @@ int Server::Run(int stopFd) {
         if (!draining) {
           link_.HangUp();
           ResetConnection();
+          hungUp_ = link_.DataFd() < 0 && link_.AcceptFd() < 0;
         }
       }
+      if (hungUp_ && !options_.faultControl.empty()) ReadFaultControl(now);
       if (output_.empty() && model_.TakeChanged()) Save(now);
 
       pollfd fds[3] = {
@@ -61,9 +67,11 @@ int Server::Run(int stopFd) {
       if (writeBlocked_) fds[1].events |= POLLOUT;
       timespec timeout{};
       const timespec* wait = nullptr;
-      if ((!output_.empty() && !writeBlocked_) || draining) {
-        const int64_t delayUs =
-            draining ? kDrainPollUs : std::max<int64_t>(0, output_.front().dueUs - now);
+      const bool watchControl = hungUp_ && !options_.faultControl.empty();
+      if ((!output_.empty() && !writeBlocked_) || draining || watchControl) {
+        const int64_t delayUs = draining       ? kDrainPollUs
+                                : watchControl ? kControlPollUs
+                                               : std::max<int64_t>(0, output_.front().dueUs - now);
         timeout.tv_sec = delayUs / 1000000;
         timeout.tv_nsec = delayUs % 1000000 * 1000;
         wait = &timeout;
@@ -89,7 +97,34 @@ int Server::Run(int stopFd) {
   return code;
 }
 
+void Server::ReadFaultControl(int64_t nowUs) {
+  std::string text;
+  if (platform::ReadWholeFile(options_.faultControl, text) == platform::FileReadResult::Failed)
+    return;
+  if (text == controlText_) return;
+  controlText_ = text;
+  ArmedFaults armed = armed_;
+  if (const std::string error = ParseFaultControl(text, armed); !error.empty()) {
+    std::fprintf(stderr, "zelt32-sim: %s: %s\n", options_.faultControl.c_str(), error.c_str());
+    return;
+  }
+  if (!armed.restart.empty() && armed.restart != armed_.restart) model_.PowerCycle(nowUs);
+  if (armed.hangupAfter != armed_.hangupAfter) {
+    ordersOnLine_ = 0;
+    hangUpPending_ = false;
+    drainStartUs_ = -1;
+  }
+  armed_ = armed;
+  engine_.SetFaults(armed_.faults);
+  if (hungUp_ && armed_.hangupAfter == 0) {
+    link_.Replug();
+    ResetConnection();
+    hungUp_ = false;
+  }
+}
+
 void Server::Receive(int64_t nowUs) {
+  if (!options_.faultControl.empty()) ReadFaultControl(nowUs);
   uint8_t buffer[512];
   for (;;) {
     const int fd = link_.DataFd();
@@ -102,6 +137,8 @@ void Server::Receive(int64_t nowUs) {
       ResetConnection();
       return;
     }
+    // The line is going down: what comes now never reaches the controller.
+    if (hangUpPending_) continue;
     for (ssize_t i = 0; i < n; ++i) {
       const int64_t arrivedUs = options_.pace ? inbound_.Pass(nowUs) : nowUs;
       if (auto exchange = engine_.Feed(buffer[i], arrivedUs)) Handle(*exchange);
@@ -118,11 +155,11 @@ void Server::Handle(const Exchange& exchange) {
   }
   if (options_.verbose) std::fputs(line.c_str(), stderr);
   Schedule(exchange.reply, exchange.timeUs);
-  if (options_.hangupAfter > 0 && ++ordersOnLine_ >= options_.hangupAfter) hangUpPending_ = true;
+  if (armed_.hangupAfter > 0 && ++ordersOnLine_ >= armed_.hangupAfter) hangUpPending_ = true;
 }
 
 void Server::Schedule(const std::vector<uint8_t>& reply, int64_t orderUs) {
-  const int64_t readyUs = orderUs + int64_t{options_.delayMs} * 1000;
+  const int64_t readyUs = orderUs + int64_t{armed_.delayMs} * 1000;
   for (uint8_t byte : reply) {
     int64_t due = options_.pace ? outbound_.Pass(readyUs) : readyUs;
     if (!output_.empty()) due = std::max(due, output_.back().dueUs);

@@ -1,6 +1,8 @@
 // The simulator's loop: reads the link, feeds the protocol engine, sends each reply at its time
 // (after --delay), writes the order log, saves the state file
 // after changes, hangs up when asked, and stops when the stop descriptor becomes readable.
+// With --fault-control it reads that file before each batch of received bytes (and every
+// 50 ms while a hung-up pty is down) and arms the faults it holds.
 // With --pace both directions run at 19200 baud: a received byte counts as arrived one byte time
 // after the previous one has (so an order completes, is logged and is run only when its last
 // byte would have come down a real line), and each reply byte is sent once it would have gone
@@ -45,6 +47,7 @@ class Server {
   void SendDue(int64_t nowUs);
   void ResetConnection();
   void Save(int64_t nowUs);
+  void ReadFaultControl(int64_t nowUs);
 
   const SimOptions& options_;
   ControllerModel& model_;
@@ -60,6 +63,9 @@ class Server {
   bool hangUpPending_ = false;
   int64_t drainStartUs_ = -1;  // when a pending hang-up started waiting for the reader
   bool saveFailed_ = false;
+  ArmedFaults armed_;
+  std::string controlText_;  // the fault-control file's text as last read
+  bool hungUp_ = false;      // a pty hung up by an armed fault, waiting to be replugged
 };
 
 }  // namespace zelt::sim

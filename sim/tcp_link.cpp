@@ -54,6 +54,7 @@ class TcpLink : public Link {
   void PeerGone() override { client_.reset(); }
   // A closed socket still delivers what it was sent.
   bool Drained() const override { return true; }
+  void Replug() override {}
   void HangUp() override { client_.reset(); }
   std::string Description() const override { return Format("tcp 127.0.0.1:%d", port_); }
 

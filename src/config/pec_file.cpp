@@ -1,6 +1,7 @@
 #include "config/pec_file.h"
 
 #include "common/error.h"
+#include "common/format.h"
 #include "platform/whole_file.h"
 
 namespace zelt::config {
@@ -28,9 +29,20 @@ void WritePecFile(const std::string& path, const PecMemory& memory) {
 }
 
 PecMemory ReadPecFile(const IniFile& file) {
+  std::string content;
+  if (platform::ReadWholeFile(file.path(), content) != platform::FileReadResult::Ok)
+    Raise(Format("Impossible de lire le fichier '%s'", file.path()));
+  const auto corrupt = [&file](const std::string& what) {
+    Raise(Format("Fichier PEC corrompu : '%s', %s", file.path(), what));
+  };
+  if (!file.SectionExists(kPecSection)) corrupt("section [PEC] absente");
   PecMemory memory{};
   for (int i = 1; i <= kPecWords; ++i) {
-    const int32_t v = file.ReadInteger(kPecSection, PecKey(i), 0);
+    const std::string key = PecKey(i);
+    const int32_t v = file.ReadInteger(kPecSection, key, 0);
+    // A text that is no number reads as whichever default is asked.
+    if (file.ValueExists(kPecSection, key) && file.ReadInteger(kPecSection, key, 1) != v)
+      corrupt(Format("%s=%s", key, file.ReadString(kPecSection, key, "")));
     const size_t low = static_cast<size_t>(PecWordAddress(i) - kPecFirstAddress);
     memory[low] = static_cast<uint8_t>(v & 0xFF);
     memory[low + 1] = static_cast<uint8_t>((v >> 8) & 0xFF);

@@ -34,7 +34,11 @@ std::string PecFileText(const PecMemory& memory);
 // "Impossible d'écrire dans le fichier '<path>'" when it cannot be written.
 void WritePecFile(const std::string& path, const PecMemory& memory);
 
-// Reads the 100 keys, 0 for a missing or unreadable one; a word keeps its low 16 bits.
+// Reads the 100 keys, 0 for a missing one; a word keeps its low 16 bits. The table goes into
+// the controller in place of a recorded one, so a file that cannot be a PEC table is refused
+// before anything is sent: a missing or unreadable file raises "Impossible de lire le fichier
+// '<path>'", a file without the "PEC" section or with a key whose value is no whole number
+// raises "Fichier PEC corrompu : '<path>', <what>". The file is never changed.
 PecMemory ReadPecFile(const IniFile& file);
 
 }  // namespace zelt::config

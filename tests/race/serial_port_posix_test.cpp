@@ -178,6 +178,26 @@ TEST_F(PosixPortsTest, ExchangesWithAControllerOnAPty) {
   EXPECT_EQ(sub, 12);
 }
 
+// A reply that comes after its reader gave up and closed the port (a controller answering
+// late) must not answer the first order of the next connection.
+TEST_F(PosixPortsTest, AReopenedPortHoldsNoByteFromBefore) {
+  test::PtyResponder pty;
+  MapPort(6, pty.slavePath());
+  SerialHandle h = OpenWith("COM6", 300, 300);
+  ASSERT_NE(h, 0u);
+  ports.Close(h);
+  const uint8_t late[2] = {0x06, 0x01};
+  ASSERT_EQ(write(pty.masterFd(), late, 2), 2);
+  std::this_thread::sleep_for(std::chrono::milliseconds(50));
+  h = OpenWith("COM6", 300, 300);
+  ASSERT_NE(h, 0u);
+  std::array<uint8_t, 2> buffer{};
+  uint32_t done = 0;
+  EXPECT_TRUE(ports.Read(h, buffer.data(), 2, done));
+  EXPECT_EQ(done, 0u);
+  ports.Close(h);
+}
+
 TEST_F(PosixPortsTest, ReadTimeOutIsATotalAndGapsAreNotTimed) {
   test::PtyResponder pty;
   MapPort(5, pty.slavePath());

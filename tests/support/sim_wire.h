@@ -17,6 +17,7 @@ class SimWire {
   explicit SimWire(const sim::FaultOptions& faults = {}) : engine_(model_, faults) {}
 
   sim::ControllerModel& model() { return model_; }
+  sim::ProtocolEngine& engine() { return engine_; }
 
   // Feeds the bytes, all received at `nowUs`; returns the replies they produced, in order.
   std::vector<uint8_t> Send(const std::vector<uint8_t>& bytes, int64_t nowUs) {

@@ -115,6 +115,13 @@ TEST_F(ConsoleAtWork, PecFileLoadWritesTheHundredWordsAndASaveWithoutRepliesWrit
   }
   EXPECT_FALSE(std::ifstream(saved).good());
 
+  // A file that is no table never reaches the controller's recorded one.
+  const std::string wrong = driver.documents.path() + "/notes.txt";
+  std::ofstream(wrong) << "guiding log, night of the 3rd\n";
+  const size_t before = driver.Orders().size();
+  EXPECT_THROW(state.consoleControl.LoadPecFile(wrong), DriverError);
+  EXPECT_EQ(driver.Orders().size(), before);
+
   driver.silent = true;
   EXPECT_THROW(state.consoleControl.LoadPecFile(path), DriverError);
   state.link.Close();

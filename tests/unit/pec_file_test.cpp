@@ -2,10 +2,12 @@
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <fstream>
 #include <sstream>
 
 #include "common/error.h"
+#include "common/format.h"
 #include "support/temp_folder.h"
 
 namespace zelt::config {
@@ -42,14 +44,47 @@ TEST(PecFile, WordsLowByteFirstFromAddress49) {
 TEST(PecFile, MissingKeysReadAsZeroAndWordsKeepSixteenBits) {
   test::TempFolder folder;
   const std::string path = folder.path() + "/hand.ini";
-  std::ofstream(path) << "[pec]\nBASE_3=70000\nBASE_4=-1\nBASE_5=abc\n";
+  std::ofstream(path) << "[pec]\nBASE_3=70000\nBASE_4=-1\nBASE_5=0x10\n";
   const PecMemory memory = ReadPecFile(IniFile(path));
   EXPECT_EQ(memory[0], 0);                                 // BASE_1 absent
   EXPECT_EQ(memory[4] + 256 * memory[5], 70000 & 0xFFFF);  // addresses 53, 54
   EXPECT_EQ(memory[6], 0xFF);
   EXPECT_EQ(memory[7], 0xFF);
-  EXPECT_EQ(memory[8] + memory[9], 0);  // not a number
-  EXPECT_EQ(ReadPecFile(IniFile(folder.path() + "/none.ini")), PecMemory{});
+  EXPECT_EQ(memory[8], 0x10);
+  const std::string empty = folder.path() + "/empty-section.ini";
+  std::ofstream(empty) << "[PEC]\n";
+  EXPECT_EQ(ReadPecFile(IniFile(empty)), PecMemory{});
+}
+
+// A table that cannot be one is refused by name, before the caller sends anything, and the
+// file is left as it is.
+TEST(PecFile, AFileThatIsNoTableIsRefusedByName) {
+  test::TempFolder folder;
+  struct Case {
+    const char* text;
+    const char* message;
+  };
+  const std::string path = folder.path() + "/bad.ini";
+  for (const Case& c : {
+           Case{"[PEC]\r\nBASE_1=12\r\nBASE_2=1x\r\n", "Fichier PEC corrompu : '%s', BASE_2=1x"},
+           Case{"[Other]\r\nBASE_1=12\r\n", "Fichier PEC corrompu : '%s', section [PEC] absente"},
+           Case{"\x7f\x45LF\x01\x02", "Fichier PEC corrompu : '%s', section [PEC] absente"},
+           Case{nullptr, "Impossible de lire le fichier '%s'"},
+       }) {
+    std::filesystem::remove(path);
+    if (c.text != nullptr) std::ofstream(path, std::ios::binary) << c.text;
+    try {
+      ReadPecFile(IniFile(path));
+      ADD_FAILURE() << "read " << (c.text ? c.text : "a missing file");
+    } catch (const DriverError& e) {
+      EXPECT_EQ(std::string(e.what()), Format(c.message, path));
+    }
+    if (c.text == nullptr) continue;
+    std::ifstream in(path, std::ios::binary);
+    std::stringstream kept;
+    kept << in.rdbuf();
+    EXPECT_EQ(kept.str(), c.text);
+  }
 }
 
 TEST(PecFile, SaveReplacesTheWholeFileAndAFailedSaveLeavesTheOldOne) {

@@ -239,6 +239,9 @@ class PosixSerialPorts final : public SerialPorts {
       return nullptr;
     }
     ioctl(fd, TIOCEXCL);
+    // A port opens with empty buffers, as a COM port does: a late reply that came after the
+    // last owner gave up and closed would otherwise answer the first order of the next one.
+    tcflush(fd, TCIOFLUSH);
     return std::make_shared<Port>(fd, Stream::Tty, key, devices_);
   }
 

@@ -1,0 +1,335 @@
+// faults: one cell of the fault matrix. A line fault is armed in the simulator (through its
+// fault-control file) while one phase of the driver's work runs through the exports; the cell
+// then checks that every export of the phase came back within the bound, that the driver still
+// answers (the next call works with the fault gone), that it closes and connects again, and
+// that the settings store holds what it held before (apart from the values a connection writes
+// by design: position, site, tube side, caller).
+//
+//   zelt32-host faults --control FILE --phase P --fault F [--port N] [--bound-ms N]
+//                      [--read-timeout MS] [--write-timeout MS] [--row FILE]
+//
+// Phases: startup (InitCodeursDevice_DLL), update (CheckCodeursCodeursDevice_DLL), slew
+// (InitTelescopeSeekerDevice_DLL and END_TelescopeSeekerDevice_DLL), pulse
+// (PulseGuideDevice_DLL and IsPulseGuidingDevice_DLL), park (ParkTel_DLL and the park timer's
+// ticks), config (Init_telescope_Panel_DLL). Faults: none, silent, attempt, partial, garble, nak,
+// delay, hangup, restart. --row appends the cell's line of the matrix table to FILE.
+#include <algorithm>
+#include <chrono>
+#include <cmath>
+#include <fstream>
+#include <functional>
+#include <iostream>
+#include <map>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "common/format.h"
+#include "config/settings_table.h"
+#include "platform/settings_store.h"
+#include "platform/whole_file.h"
+#include "scenario.h"
+
+namespace zelt::harness {
+namespace {
+
+using Clock = std::chrono::steady_clock;
+
+constexpr double kLatitude = 0.7853981633974483;  // 45° north
+constexpr double kLongitude = 0.0;
+// After a fault is removed: longer than the delay fault's 400 ms and the simulator's 50 ms look
+// at its control file while a line is down.
+constexpr int kSettleMs = 1000;
+
+// Values a connection writes on purpose: the last position, the site, the tube side, the caller.
+bool WrittenByDesign(const std::string& name) {
+  for (const char* n :
+       {"LastAlpha", "LastDelta", "Longitude", "Latitude", "TelescopeZenithOuest", "Handle_Caller"})
+    if (name == n) return true;
+  return false;
+}
+
+// Every setting of the store as text, whatever its kind.
+std::map<std::string, std::string> StoreSnapshot() {
+  std::map<std::string, std::string> values;
+  const auto store = platform::UserSettingsStore().Open();
+  const auto take = [&](const config::SettingRow& row) {
+    const std::string name(row.name);
+    if (!store->Exists(name)) return;
+    try {
+      values[name] = Format("%d", store->ReadInteger(name));
+      return;
+    } catch (const std::exception&) {
+    }
+    try {
+      values[name] = Format("%.17g", store->ReadFloat(name));
+      return;
+    } catch (const std::exception&) {
+    }
+    try {
+      values[name] = store->ReadText(name);
+    } catch (const std::exception&) {
+      values[name] = "(unreadable)";
+    }
+  };
+  for (const config::SettingRow& row : config::SettingsTable()) take(row);
+  for (const config::SettingRow& row : config::ConfigurationOnlySettings()) take(row);
+  return values;
+}
+
+// One export call as the cell saw it.
+struct Call {
+  std::string name;
+  int result = -1;
+  std::string error;
+  double seconds = 0;
+};
+
+class Cell {
+ public:
+  Cell(HostDriver& driver, std::ostream& out) : driver_(driver), out_(out) {}
+
+  Call Run(const std::string& name, const std::function<int()>& call) {
+    driver_.BeginCall();
+    const auto start = Clock::now();
+    Call c;
+    c.name = name;
+    c.result = call();
+    c.seconds = std::chrono::duration<double>(Clock::now() - start).count();
+    c.error = driver_.ReportedError();
+    out_ << Format("  %-32s -> %d in %.2f s%s\n", name, c.result, c.seconds,
+                   c.error.empty() ? "" : ", error: " + c.error);
+    return c;
+  }
+
+  // Pumps the host's messages (the window timers run) for `ms`.
+  void Pump(int ms) {
+    const auto end = Clock::now() + std::chrono::milliseconds(ms);
+    while (Clock::now() < end) {
+      driver_.PumpMessages();
+      std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    }
+  }
+
+  Call Connect() {
+    return Run("InitCodeursDevice_DLL", [this] {
+      int32_t interval = 0;
+      return HOST_EXPORT(driver_, InitCodeursDevice_DLL)(&interval, 0, kLatitude, kLongitude);
+    });
+  }
+  Call Update() {
+    return Run("CheckCodeursCodeursDevice_DLL",
+               [this] { return HOST_EXPORT(driver_, CheckCodeursCodeursDevice_DLL)(); });
+  }
+  Call Close() {
+    return Run("CloseCodeursDevice_DLL",
+               [this] { return HOST_EXPORT(driver_, CloseCodeursDevice_DLL)(); });
+  }
+  Call StopAll() {
+    return Run("Stop_ALL_TelescopeEngineDevice_DLL",
+               [this] { return HOST_EXPORT(driver_, Stop_ALL_TelescopeEngineDevice_DLL)(); });
+  }
+
+  HostDriver& driver() { return driver_; }
+
+ private:
+  HostDriver& driver_;
+  std::ostream& out_;
+};
+
+// The fault-control text of a fault, for the phase it is armed in.
+std::string FaultText(const std::string& fault, const std::string& phase) {
+  if (fault == "none") return "";
+  if (fault == "silent") return "--silent-axis 1";
+  if (fault == "attempt") return "--answer-on-attempt 3";
+  if (fault == "partial") return "--partial 1";
+  if (fault == "garble") return "--garble";
+  if (fault == "nak") return "--nak";
+  if (fault == "delay") return "--delay 400";
+  if (fault == "hangup") {
+    // Far enough into the phase that it is under way: the slew and the park have sent their
+    // counter reads and are moving.
+    const int after = phase == "slew" || phase == "park" ? 14 : phase == "startup" ? 6 : 3;
+    return Format("--hangup-after %d", after);
+  }
+  if (fault == "restart") {
+    const auto stamp = Clock::now().time_since_epoch().count();
+    return Format("--restart %d", static_cast<int64_t>(stamp));
+  }
+  throw HarnessError("unknown fault: " + fault);
+}
+
+void WriteControl(const std::string& path, const std::string& text) {
+  if (!platform::ReplaceFileContent(path, text + "\n"))
+    throw HarnessError("cannot write the fault-control file " + path);
+}
+
+// The phase's calls with the fault armed.
+std::vector<Call> RunPhase(Cell& cell, const std::string& phase, bool& connected) {
+  HostDriver& d = cell.driver();
+  std::vector<Call> calls;
+  if (phase == "startup") {
+    calls.push_back(cell.Connect());
+    connected = calls.back().result == 1;
+  } else if (phase == "update") {
+    calls.push_back(cell.Update());
+  } else if (phase == "slew") {
+    double alpha = 0, delta = 0;
+    HOST_EXPORT(d, GetAlphaCodeursDevice_DLL)(&alpha);
+    HOST_EXPORT(d, GetDeltaCodeursDevice_DLL)(&delta);
+    double ra = std::fmod(alpha + 0.3, 2 * 3.14159265358979323846);
+    double dec = std::min(delta + 0.2, 1.2);
+    double latitude = kLatitude, longitude = kLongitude, precision = 0;
+    calls.push_back(cell.Run("InitTelescopeSeekerDevice_DLL", [&] {
+      return HOST_EXPORT(d, InitTelescopeSeekerDevice_DLL)(&ra, &dec, &latitude, &longitude,
+                                                           &precision);
+    }));
+    for (int i = 0; i < 3; ++i) {
+      cell.Pump(300);
+      calls.push_back(cell.Run("END_TelescopeSeekerDevice_DLL",
+                               [&] { return HOST_EXPORT(d, END_TelescopeSeekerDevice_DLL)(); }));
+    }
+  } else if (phase == "pulse") {
+    calls.push_back(cell.Run("PulseGuideDevice_DLL",
+                             [&] { return HOST_EXPORT(d, PulseGuideDevice_DLL)(0, 0, 300, 300); }));
+    cell.Pump(600);
+    calls.push_back(cell.Run("IsPulseGuidingDevice_DLL",
+                             [&] { return HOST_EXPORT(d, IsPulseGuidingDevice_DLL)(); }));
+  } else if (phase == "park") {
+    calls.push_back(cell.Run("ParkTel_DLL", [&] { return HOST_EXPORT(d, ParkTel_DLL)(0.5, 0.8); }));
+    for (int i = 0; i < 3; ++i) {
+      cell.Pump(1100);  // one tick of the park timer
+      calls.push_back(cell.Run("IsParkingDevice_DLL", [&] {
+        Bool8 parking = 0;
+        HOST_EXPORT(d, IsParkingDevice_DLL)(&parking);
+        return int{parking};
+      }));
+    }
+  } else if (phase == "config") {
+    calls.push_back(cell.Run("Init_telescope_Panel_DLL", [&] {
+      HOST_EXPORT(d, Init_telescope_Panel_DLL)(0, 0, 0);
+      return 1;
+    }));
+  } else {
+    throw HarnessError("unknown phase: " + phase);
+  }
+  return calls;
+}
+
+std::string Cleaned(std::string text) {
+  std::replace(text.begin(), text.end(), '|', '/');
+  std::replace(text.begin(), text.end(), '\n', ' ');
+  return text;
+}
+
+}  // namespace
+
+int RunFaults(HostDriver& driver, const ScenarioOptions& options, std::ostream& out) {
+  Checks checks(out, options.check);
+  const std::string control = options.Value("control", "");
+  if (control.empty()) throw HarnessError("faults needs --control FILE");
+  const std::string phase = options.Value("phase", "update");
+  const std::string fault = options.Value("fault", "none");
+  const double boundSeconds = std::stod(options.Value("bound-ms", "30000")) / 1000;
+  Cell cell(driver, out);
+
+  {
+    const auto store = platform::UserSettingsStore().Open();
+    store->WriteInteger("Port", std::stoi(options.Value("port", "1")));
+    store->WriteBool("FindAutoPort", false);
+    store->WriteInteger("TimeOutMs_ConnectionsRead",
+                        std::stoi(options.Value("read-timeout", "200")));
+    store->WriteInteger("TimeOutMs_ConnectionsWrite",
+                        std::stoi(options.Value("write-timeout", "200")));
+  }
+  WriteControl(control, "");
+
+  // A first connection settles the store (the controller's parameters, the site) and the
+  // snapshot is taken after it.
+  out << "prepare\n";
+  if (phase == "config") {
+    // The first configuration entry completes the store from the settings file: not a change
+    // the fault made.
+    cell.Run("Init_telescope_Panel_DLL", [&] {
+      HOST_EXPORT(driver, Init_telescope_Panel_DLL)(0, 0, 0);
+      return 1;
+    });
+  }
+  const Call prepared = cell.Connect();
+  checks.Expect(prepared.result == 1, "the clean connection works");
+  cell.Close();
+  const auto before = StoreSnapshot();
+
+  out << Format("phase %s, fault %s\n", phase, fault);
+  bool connected = false;
+  if (phase != "startup" && phase != "config") connected = cell.Connect().result == 1;
+  WriteControl(control, FaultText(fault, phase));
+  const std::vector<Call> calls = RunPhase(cell, phase, connected);
+  WriteControl(control, "");
+  // The fault is gone once the late replies have come and a dropped line is back.
+  cell.Pump(kSettleMs);
+
+  out << "afterwards\n";
+  std::vector<Call> after;
+  if (connected) {
+    // A hung-up line stays dead for the open port; the others must answer again.
+    after.push_back(cell.Update());
+    if (phase == "slew" || phase == "park") after.push_back(cell.StopAll());
+    after.push_back(cell.Close());
+  }
+  // Connect again, look once, close: the driver is usable.
+  const Call again = cell.Connect();
+  after.push_back(again);
+  if (again.result == 1) {
+    after.push_back(cell.Update());
+    if (phase == "park") {
+      after.push_back(
+          cell.Run("UnParkTel_DLL", [&] { return HOST_EXPORT(driver, UnParkTel_DLL)(); }));
+    }
+    after.push_back(cell.Close());
+  }
+  const auto snapshot = StoreSnapshot();
+
+  // Verdicts.
+  double slowest = 0;
+  for (const Call& c : calls) slowest = std::max(slowest, c.seconds);
+  for (const Call& c : after) slowest = std::max(slowest, c.seconds);
+  checks.Expect(slowest <= boundSeconds,
+                Format("every call within %.1f s (slowest %.2f s)", boundSeconds, slowest));
+  const bool usable = again.result == 1 && after.size() >= 2 && after[after.size() - 2].result == 1;
+  checks.Expect(usable, "connects and updates again afterwards");
+  bool nextWorks = true;
+  if (connected && fault != "hangup") nextWorks = after.front().result == 1;
+  checks.Expect(nextWorks, "the next call works once the fault is gone");
+  std::string changed;
+  for (const auto& [name, value] : snapshot) {
+    if (WrittenByDesign(name)) continue;
+    const auto old = before.find(name);
+    if (old == before.end() || old->second != value)
+      changed += (changed.empty() ? "" : ", ") + name + "=" + value;
+  }
+  for (const auto& [name, value] : before)
+    if (!WrittenByDesign(name) && !snapshot.contains(name))
+      changed += (changed.empty() ? "" : ", ") + name + " removed";
+  checks.ExpectEqual(changed, "", "settings changed");
+
+  std::string outcome;
+  std::string message;
+  for (const Call& c : calls) {
+    outcome += (outcome.empty() ? "" : ", ") + Format("%d", c.result);
+    if (!c.error.empty() && message.find(c.error) == std::string::npos)
+      message += (message.empty() ? "" : " / ") + c.error;
+  }
+  const std::string verdict = checks.failures() == 0 ? "ok" : "FAIL";
+  out << Format("cell %s x %s: %s\n", phase, fault, verdict);
+  if (const std::string row = options.Value("row", ""); !row.empty()) {
+    std::ofstream file(row, std::ios::app);
+    file << Format(
+        "| %s | %s | %s | %s | %.2f | %s |\n", phase, fault, outcome,
+        Cleaned(message.empty() ? "-" : message), slowest,
+        verdict == "ok" ? "ok" : "**FAIL**" + (changed.empty() ? "" : " changed: " + changed));
+  }
+  return checks.failures();
+}
+
+}  // namespace zelt::harness
