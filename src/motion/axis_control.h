@@ -41,6 +41,10 @@ inline constexpr const char* kNoStatusText =
 // "%s" is the axis name, "Alpha" or "Delta".
 inline constexpr const char* kAxisStillMovingText =
     "Erreur ZELT32, l'axe %s est toujours en mouvement !";
+// A relative move the controller refused (it answered 21): the slew or park that sent it must
+// not go on as if the mount had moved. %s is "Alpha" or "Delta".
+inline constexpr const char* kMoveRefusedText =
+    "Erreur ZELT32, l'axe %s a refusé l'ordre de déplacement !";
 
 // Speed index as the host gives it.
 inline constexpr uint8_t kFastPointingSpeed = 0;  // V_Point_R_*
@@ -89,6 +93,9 @@ class AxisControl {
   // Sends `order` to the axis on the connection's port. The acknowledge is not looked at: a
   // refused order reads as a silent one.
   void SendOrder(const link::FramedOrder& order, int axis);
+  // Sends a relative move; raises kMoveRefusedText when the controller answers with a refusal.
+  // No answer at all is left to the status reading that follows every move.
+  void SendMove(const link::FramedOrder& order, int axis);
   // Sends `order` to the axis once AxisBusy(axis) is false, waiting at `place` with the axis's
   // bound (kAxisStillMovingText past it). A stop meanwhile does not drop it: rate and memory
   // orders are no moves, and must still go out once the axis is at rest. True when the

@@ -8,6 +8,7 @@
 #include "diag/log.h"
 #include "link/commands.h"
 #include "link/controller_link.h"
+#include "link/orders.h"
 #include "motion/axis_control.h"
 #include "timing/connection_timer.h"
 #include "timing/wait.h"
@@ -59,6 +60,12 @@ bool AxisControl::SendWhenIdle(std::string_view place, int axis, const link::Fra
 
 void AxisControl::SendOrder(const link::FramedOrder& order, int axis) {
   link_.Send(order, axis);
+}
+
+void AxisControl::SendMove(const link::FramedOrder& order, int axis) {
+  std::string reply;
+  if (!link_.Send(order, axis, reply) && reply == std::to_string(link::kRefused))
+    Raise(Format(kMoveRefusedText, AxisName(axis)));
 }
 
 bool AxisControl::IsZELTSlewing(int axis) {

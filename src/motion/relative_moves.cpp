@@ -11,7 +11,7 @@ void AxisControl::TelescopeMoveAxe(int axis, int32_t steps) {
   if (steps != 0) {
     const link::FramedOrder order = link::framed::MoveSteps(steps);
     if (WaitForAxis(axis, "TelescopeMoveAxe", &AxisControl::IsZELTSlewing, true))
-      SendOrder(order, axis);
+      SendMove(order, axis);
   }
   log_.LogLine("TelescopeMoveAxe", "End TelescopeMoveAxe");
 }
@@ -28,7 +28,7 @@ void AxisControl::MoveOffsetSteps(int32_t alphaSteps, int32_t deltaSteps, std::s
        {std::pair{link::kAlphaAxis, alphaSteps}, std::pair{link::kDeltaAxis, deltaSteps}}) {
     if (steps == 0) continue;
     const link::FramedOrder order = link::framed::MoveSteps(steps);
-    if (WaitForAxis(axis, place, &AxisControl::AxisBusy, true)) SendOrder(order, axis);
+    if (WaitForAxis(axis, place, &AxisControl::AxisBusy, true)) SendMove(order, axis);
   }
 }
 

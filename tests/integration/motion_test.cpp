@@ -8,6 +8,7 @@
 #include <ostream>
 #include <string>
 #include <thread>
+#include <tuple>
 #include <vector>
 
 #include "common/error.h"
@@ -267,6 +268,24 @@ TEST(RelativeMoves, OffsetsByAngleAndBySteps) {
   MoveOffsetDirectAD(state, -3 * step, 7 * step);
   EXPECT_EQ(Actions(sim), (Strings{"0 MoveSteps 00 00 03 E8", "1 MoveSteps 80 00 00 05",
                                    "0 MoveSteps 80 00 00 03", "1 MoveSteps 00 00 00 07"}));
+}
+
+// A controller that refuses the move leaves the mount where it was: the move must not pass for
+// one, or the slew or park that sent it would report success.
+TEST(RelativeMoves, ARefusedMoveRaisesNamingTheAxis) {
+  SimDriver::Options options;
+  options.simArguments = {"--nak"};
+  SimDriver sim(options);
+  DriverState& state = sim.state();
+  for (const auto& [alpha, delta, axis] : {std::tuple{100, 0, "Alpha"}, {0, -40, "Delta"}}) {
+    try {
+      state.axes.MoveOffsetSteps(alpha, delta, "MoveOffsetDirectStep");
+      ADD_FAILURE() << "no error for " << axis;
+    } catch (const DriverError& e) {
+      EXPECT_EQ(std::string(e.what()),
+                "Erreur ZELT32, l'axe " + std::string(axis) + " a refusé l'ordre de déplacement !");
+    }
+  }
 }
 
 }  // namespace
