@@ -55,6 +55,11 @@ class CoreTcp final : public Connection::TCP {
 
 ZeltTelescope::ZeltTelescope() {
   setVersion(1, 0);
+  SetTelescopeCapability(TELESCOPE_CAN_GOTO | TELESCOPE_CAN_SYNC | TELESCOPE_CAN_PARK |
+                             TELESCOPE_CAN_ABORT | TELESCOPE_HAS_TIME | TELESCOPE_HAS_LOCATION |
+                             TELESCOPE_HAS_PIER_SIDE | TELESCOPE_HAS_TRACK_MODE |
+                             TELESCOPE_CAN_CONTROL_TRACK | TELESCOPE_HAS_TRACK_RATE,
+                         3);
   core_ = std::make_unique<CoreThread>(CoreThread::Handlers{
       [this](const MountSnapshot& s) { OnSnapshot(s); },
       [this](int axis) { OnPulseEnded(axis); },
@@ -66,15 +71,13 @@ ZeltTelescope::~ZeltTelescope() = default;
 bool ZeltTelescope::initProperties() {
   setTelescopeConnection(CONNECTION_NONE);
   INDI::Telescope::initProperties();
-  SetTelescopeCapability(TELESCOPE_CAN_GOTO | TELESCOPE_CAN_SYNC | TELESCOPE_CAN_PARK |
-                             TELESCOPE_CAN_ABORT | TELESCOPE_HAS_TIME | TELESCOPE_HAS_LOCATION |
-                             TELESCOPE_HAS_PIER_SIDE | TELESCOPE_HAS_TRACK_MODE |
-                             TELESCOPE_CAN_CONTROL_TRACK | TELESCOPE_HAS_TRACK_RATE,
-                         3);
   SetParkDataType(PARK_NONE);
-  IUFillSwitch(&SlewRateS[0], "SLEW_GUIDE", "Guide", ISS_OFF);
-  IUFillSwitch(&SlewRateS[1], "SLEW_CENTERING", "Slow", ISS_ON);
-  IUFillSwitch(&SlewRateS[2], "SLEW_FIND", "Fast", ISS_OFF);
+  // Three rates: the correction, slow and fast pointing speeds.
+  if (SlewRateS != nullptr) {
+    IUFillSwitch(&SlewRateS[0], "SLEW_GUIDE", "Guide", ISS_OFF);
+    IUFillSwitch(&SlewRateS[1], "SLEW_CENTERING", "Slow", ISS_ON);
+    IUFillSwitch(&SlewRateS[2], "SLEW_FIND", "Fast", ISS_OFF);
+  }
   AddTrackMode("TRACK_SIDEREAL", "Sidereal", true);
   AddTrackMode("TRACK_SOLAR", "Solar");
   AddTrackMode("TRACK_LUNAR", "Lunar");
