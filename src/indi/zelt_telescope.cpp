@@ -227,12 +227,15 @@ void ZeltTelescope::OnSnapshot(const MountSnapshot& s) {
   if (pendingMotion_ == 0) {
     if (s.parked && !s.parking && !isParked()) {
       SetParked(true);
+      ShowTracking(false);
       LOG_INFO("Mount parked.");
     } else if (!s.parked && isParked() && !s.parking) {
       SetParked(false);
     }
     if (TrackState == SCOPE_SLEWING && !s.slewing) {
-      TrackState = TrackingWanted() ? SCOPE_TRACKING : SCOPE_IDLE;
+      // The mount tracks again after a GoTo.
+      TrackState = SCOPE_TRACKING;
+      ShowTracking(true);
       LOG_INFO("Slew complete.");
     }
   }
@@ -240,7 +243,15 @@ void ZeltTelescope::OnSnapshot(const MountSnapshot& s) {
 }
 
 bool ZeltTelescope::TrackingWanted() const {
-  return TrackStateS[TRACK_ON].s == ISS_ON;
+  return trackingOn_;
+}
+
+void ZeltTelescope::ShowTracking(bool on) {
+  trackingOn_ = on;
+  IUResetSwitch(&TrackStateSP);
+  TrackStateS[on ? TRACK_ON : TRACK_OFF].s = ISS_ON;
+  TrackStateSP.s = on ? IPS_BUSY : IPS_IDLE;
+  IDSetSwitch(&TrackStateSP, nullptr);
 }
 
 // ---- connection
@@ -314,10 +325,7 @@ bool ZeltTelescope::Handshake() {
           ParkPosN[1].value = RadiansToDegrees(result.park.Park_Dec);
           IDSetNumber(&ParkPosNP, nullptr);
           TrackState = SCOPE_TRACKING;
-          IUResetSwitch(&TrackStateSP);
-          TrackStateS[TRACK_ON].s = ISS_ON;
-          TrackStateSP.s = IPS_OK;
-          IDSetSwitch(&TrackStateSP, nullptr);
+          ShowTracking(true);
           LOG_INFO("ZELT32 connected.");
         };
       },
@@ -476,9 +484,7 @@ bool ZeltTelescope::UnPark() {
       --pendingMotion_;
       SetParked(false);
       TrackState = SCOPE_TRACKING;
-      IUResetSwitch(&TrackStateSP);
-      TrackStateS[TRACK_ON].s = ISS_ON;
-      IDSetSwitch(&TrackStateSP, nullptr);
+      ShowTracking(true);
       LOG_INFO("Unparked: tracking.");
     };
   });
@@ -597,6 +603,7 @@ bool ZeltTelescope::SetTrackEnabled(bool enabled) {
   if (!ready_) return false;
   const int mode = IUFindOnSwitchIndex(&TrackModeSP);
   PostTracking(enabled, static_cast<uint8_t>(mode < 0 ? kSidereal : mode));
+  trackingOn_ = enabled;
   if (TrackState != SCOPE_SLEWING && TrackState != SCOPE_PARKING && TrackState != SCOPE_PARKED) {
     TrackState = enabled ? SCOPE_TRACKING : SCOPE_IDLE;
   }

@@ -76,6 +76,8 @@ class ZeltTelescope final : public INDI::Telescope, public INDI::GuiderInterface
   MountOptionValues OptionValues() const;
   void PostMountOptions();
   bool TrackingWanted() const;
+  // The tracking switch as the driver knows it (on after a connection, a GoTo and an unpark).
+  void ShowTracking(bool on);
 
   platform::PrivatePortMap portMap_;
   std::unique_ptr<CoreThread> core_;
@@ -90,6 +92,7 @@ class ZeltTelescope final : public INDI::Telescope, public INDI::GuiderInterface
   double siteLongitude_ = 0;   // radians, west positive
   int slewRate_ = 1;
   bool kingWasOn_ = false;
+  bool trackingOn_ = false;
 
   // Mount kind, flip geometry and options, backlash, park position, flip answers, site updates.
   ISwitch MountTypeS[2];
