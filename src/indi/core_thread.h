@@ -48,8 +48,8 @@ struct Core {
   DriverState& state;
   IndiUi& ui;
   ClientClock& clock;
-  bool polling = false;          // connected: the periodic update runs
-  bool slewing = false;          // a GoTo or park slew is under way
+  bool polling = false;              // connected: the periodic update runs
+  bool slewing = false;              // a GoTo or park slew is under way
   bool pulsing[2] = {false, false};  // a guide pulse runs on Alpha [0] / Delta [1]
   bool moving[2] = {false, false};   // a manual move runs on Alpha [0] / Delta [1]
 };
@@ -101,8 +101,8 @@ class CoreThread {
   std::deque<Job> urgent_;
   std::vector<Closure> out_;
   bool stop_ = false;
-  bool inUpdate_ = false;          // core thread only
-  int64_t nextUpdateNs_ = 0;       // core thread only
+  bool inUpdate_ = false;     // core thread only
+  int64_t nextUpdateNs_ = 0;  // core thread only
   std::thread thread_;
 };
 

@@ -61,8 +61,7 @@ ZeltTelescope::ZeltTelescope() {
                              TELESCOPE_CAN_CONTROL_TRACK | TELESCOPE_HAS_TRACK_RATE,
                          3);
   core_ = std::make_unique<CoreThread>(CoreThread::Handlers{
-      [this](const MountSnapshot& s) { OnSnapshot(s); },
-      [this](int axis) { OnPulseEnded(axis); },
+      [this](const MountSnapshot& s) { OnSnapshot(s); }, [this](int axis) { OnPulseEnded(axis); },
       [this](const std::string& text) { OnMessage(text); }});
 }
 
@@ -110,14 +109,13 @@ bool ZeltTelescope::initProperties() {
   IUFillNumberVector(&FlipNP, FlipN, 6, dev, "ZELT_FLIP_GEOMETRY", "Flip geometry", kMountGroup,
                      IP_RW, 0, IPS_IDLE);
   IUFillSwitch(&FlipOptionS[0], "FLIP_ON_REQUEST", "Flip on request", ISS_OFF);
-  IUFillSwitch(&FlipOptionS[1], "NO_ANTIMERIDIAN", "Fork: never cross the antimeridian",
-               ISS_OFF);
+  IUFillSwitch(&FlipOptionS[1], "NO_ANTIMERIDIAN", "Fork: never cross the antimeridian", ISS_OFF);
   IUFillSwitchVector(&FlipOptionSP, FlipOptionS, 2, dev, "ZELT_FLIP_OPTIONS", "Options",
                      kMountGroup, IP_RW, ISR_NOFMANY, 0, IPS_IDLE);
   IUFillSwitch(&FlipAnswerS[0], "FLIP_YES", "Yes", ISS_OFF);
   IUFillSwitch(&FlipAnswerS[1], "FLIP_NO", "No", ISS_ON);
-  IUFillSwitchVector(&FlipAnswerSP, FlipAnswerS, 2, dev, "ZELT_FLIP_ANSWER",
-                     "Answer flip requests", kMountGroup, IP_RW, ISR_1OFMANY, 0, IPS_IDLE);
+  IUFillSwitchVector(&FlipAnswerSP, FlipAnswerS, 2, dev, "ZELT_FLIP_ANSWER", "Answer flip requests",
+                     kMountGroup, IP_RW, ISR_1OFMANY, 0, IPS_IDLE);
   IUFillSwitch(&FlipForceS[0], "FORCE_ON", "On", ISS_OFF);
   IUFillSwitch(&FlipForceS[1], "FORCE_OFF", "Off", ISS_ON);
   IUFillSwitchVector(&FlipForceSP, FlipForceS, 2, dev, "ZELT_FLIP_FORCE", "Force a risky flip",
@@ -155,9 +153,9 @@ void ZeltTelescope::ISGetProperties(const char* dev) {
   defineProperty(&BacklashSP);
   defineProperty(&BacklashNP);
   defineProperty(&SiteUpdateSP);
-  for (const char* name : {"ZELT_MOUNT_TYPE", "ZELT_FLIP_GEOMETRY", "ZELT_FLIP_OPTIONS",
-                           "ZELT_FLIP_ANSWER", "ZELT_BACKLASH_ENABLE", "ZELT_BACKLASH",
-                           "ZELT_SITE_UPDATES"}) {
+  for (const char* name :
+       {"ZELT_MOUNT_TYPE", "ZELT_FLIP_GEOMETRY", "ZELT_FLIP_OPTIONS", "ZELT_FLIP_ANSWER",
+        "ZELT_BACKLASH_ENABLE", "ZELT_BACKLASH", "ZELT_SITE_UPDATES"}) {
     loadConfig(true, name);
   }
 }
@@ -263,8 +261,8 @@ bool ZeltTelescope::Handshake() {
   } else {
     target = serial_->port();
     if (serial_->baud() != kControllerBaud) {
-      LOGF_WARN("The controller talks at %u baud; the %u baud chosen is not used.",
-                kControllerBaud, serial_->baud());
+      LOGF_WARN("The controller talks at %u baud; the %u baud chosen is not used.", kControllerBaud,
+                serial_->baud());
     }
   }
   if (!portMap_.Map(kMappedPort, target)) {
@@ -741,8 +739,8 @@ void ZeltTelescope::PostMountOptions() {
       });
 }
 
-bool ZeltTelescope::ISNewNumber(const char* dev, const char* name, double values[],
-                                char* names[], int n) {
+bool ZeltTelescope::ISNewNumber(const char* dev, const char* name, double values[], char* names[],
+                                int n) {
   if (dev != nullptr && std::strcmp(dev, getDeviceName()) == 0) {
     for (INumberVectorProperty* property : {&FlipNP, &BacklashNP}) {
       if (std::strcmp(name, property->name) != 0) continue;
@@ -774,12 +772,11 @@ bool ZeltTelescope::ISNewNumber(const char* dev, const char* name, double values
   return INDI::Telescope::ISNewNumber(dev, name, values, names, n);
 }
 
-bool ZeltTelescope::ISNewSwitch(const char* dev, const char* name, ISState* states,
-                                char* names[], int n) {
+bool ZeltTelescope::ISNewSwitch(const char* dev, const char* name, ISState* states, char* names[],
+                                int n) {
   if (dev != nullptr && std::strcmp(dev, getDeviceName()) == 0) {
     for (ISwitchVectorProperty* property :
-         {&MountTypeSP, &FlipOptionSP, &BacklashSP, &FlipAnswerSP, &FlipForceSP,
-          &SiteUpdateSP}) {
+         {&MountTypeSP, &FlipOptionSP, &BacklashSP, &FlipAnswerSP, &FlipForceSP, &SiteUpdateSP}) {
       if (std::strcmp(name, property->name) != 0) continue;
       IUUpdateSwitch(property, states, names, n);
       property->s = IPS_OK;

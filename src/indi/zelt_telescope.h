@@ -84,12 +84,12 @@ class ZeltTelescope final : public INDI::Telescope, public INDI::GuiderInterface
   Connection::Serial* serial_ = nullptr;
   Connection::TCP* tcp_ = nullptr;
 
-  bool ready_ = false;         // the start-up succeeded; cleared at disconnect
-  int pendingMotion_ = 0;      // slews, parks and unparks queued and not yet answered
+  bool ready_ = false;     // the start-up succeeded; cleared at disconnect
+  int pendingMotion_ = 0;  // slews, parks and unparks queued and not yet answered
   bool loadingConfig_ = false;
-  bool siteKept_ = false;      // a site was set (configuration, user, or the last connection)
-  double siteLatitude_ = 0;    // radians, north positive
-  double siteLongitude_ = 0;   // radians, west positive
+  bool siteKept_ = false;     // a site was set (configuration, user, or the last connection)
+  double siteLatitude_ = 0;   // radians, north positive
+  double siteLongitude_ = 0;  // radians, west positive
   int slewRate_ = 1;
   bool kingWasOn_ = false;
   bool trackingOn_ = false;

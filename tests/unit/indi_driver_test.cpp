@@ -76,9 +76,9 @@ TEST(IndiUi, BoxesAndOtherDialogsTakeTheirDefaultsAndAreTold) {
   test::FakeMainThread mainThread;
   std::vector<std::string> said;
   IndiUi ui(mainThread, [&](const std::string& text) { said.push_back(text); });
-  const platform::ModalResult box =
-      ui.Ask({"search_failed", "Voulez-vous poursuivre quand même ?", platform::BoxKind::Confirmation,
-              platform::BoxButtons::YesNo, platform::ModalResult::No});
+  const platform::ModalResult box = ui.Ask(
+      {"search_failed", "Voulez-vous poursuivre quand même ?", platform::BoxKind::Confirmation,
+       platform::BoxButtons::YesNo, platform::ModalResult::No});
   EXPECT_EQ(box, platform::ModalResult::No);
   ChoiceDialog dialog;
   EXPECT_EQ(ui.RunModal(dialog), platform::ModalResult::Ok);
@@ -94,9 +94,8 @@ TEST(IndiUnits, LongitudesAndAngles) {
     double indiDegrees;
     double coreRadians;
   };
-  const Case cases[] = {{6, -6 * kPi / 180},   {354, 6 * kPi / 180}, {-6, 6 * kPi / 180},
-                        {0, 0},                {180, -kPi},          {-180, -kPi},
-                        {359.5, 0.5 * kPi / 180}};
+  const Case cases[] = {{6, -6 * kPi / 180}, {354, 6 * kPi / 180}, {-6, 6 * kPi / 180},     {0, 0},
+                        {180, -kPi},         {-180, -kPi},         {359.5, 0.5 * kPi / 180}};
   for (const Case& c : cases) {
     SCOPED_TRACE(c.indiDegrees);
     EXPECT_NEAR(CoreLongitude(c.indiDegrees), c.coreRadians, 1e-12);
