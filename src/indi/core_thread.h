@@ -1,0 +1,109 @@
+// The driver's core on its own host thread. The core expects a user-interface thread with a
+// message pump (window timers, the one wait) and its long calls pump while they wait; the INDI
+// event loop must never wait on the controller. So the core's "main thread" is a thread of its
+// own that builds the driver state, runs the commands the INDI side queues, one at a time, pumps
+// the window timers and runs the periodic update once a second while connected. What comes back
+// (results, messages, the mount's state) is queued as closures that the INDI side runs on its
+// own thread (Take), the only thread that talks to clients.
+//
+// Urgent commands (abort) also run inside the core's waits, as a click reaches a modal loop.
+//
+// Threads: Post, PostUrgent and Take from the INDI thread (any thread is safe); the works run on
+// the core thread, the closures they return on the thread that calls Take.
+#pragma once
+
+#include <condition_variable>
+#include <deque>
+#include <functional>
+#include <memory>
+#include <mutex>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "indi/client_clock.h"
+#include "indi/indi_ui.h"
+
+namespace zelt {
+class DriverState;
+}
+
+namespace zelt::indi {
+
+// What the INDI side shows of the mount after each periodic update.
+struct MountSnapshot {
+  bool connected = false;
+  double ra = 0;   // radians, [0, 2 pi)
+  double dec = 0;  // radians
+  bool tubeWest = false;
+  bool german = false;
+  bool slewing = false;  // a GoTo not yet ended (both axes at rest)
+  bool parked = false;
+  bool parking = false;
+  std::string updateError;  // the periodic update's error, empty when it succeeded
+};
+
+// The core's state as the works see it (core thread only).
+struct Core {
+  DriverState& state;
+  IndiUi& ui;
+  ClientClock& clock;
+  bool polling = false;              // connected: the periodic update runs
+  bool slewing = false;              // a GoTo or park slew is under way
+  bool pulsing[2] = {false, false};  // a guide pulse runs on Alpha [0] / Delta [1]
+  bool moving[2] = {false, false};   // a manual move runs on Alpha [0] / Delta [1]
+};
+
+class CoreThread {
+ public:
+  using Closure = std::function<void()>;
+  // A work runs on the core thread; its result is a closure for the INDI thread (may be empty).
+  using Work = std::function<Closure(Core&)>;
+  struct Handlers {
+    std::function<void(const MountSnapshot&)> snapshot;
+    std::function<void(int axis)> pulseEnded;  // 0 Alpha, 1 Delta
+    std::function<void(const std::string&)> message;
+  };
+
+  explicit CoreThread(Handlers handlers);
+  // Closes an open connection and ends the thread.
+  ~CoreThread();
+  CoreThread(const CoreThread&) = delete;
+  CoreThread& operator=(const CoreThread&) = delete;
+
+  // Queues a work. A work that raises gives `failed` the message (on the INDI thread).
+  void Post(Work work, std::function<void(const std::string&)> failed = {});
+  // Queued ahead of the others, and run inside the core's waits too.
+  void PostUrgent(Work work, std::function<void(const std::string&)> failed = {});
+
+  // The closures queued for the INDI thread, in order.
+  std::vector<Closure> Take();
+
+ private:
+  struct Job {
+    Work work;
+    std::function<void(const std::string&)> failed;
+  };
+  class PumpingThread;
+
+  void Run();
+  void RunJob(Core& core, Job& job);
+  bool RunOne(Core& core, std::deque<Job>& queue);
+  void Nested(Core& core);
+  void Update(Core& core);
+  void CheckPulses(Core& core);
+  void Publish(Closure closure);
+
+  Handlers handlers_;
+  std::mutex lock_;  // guards jobs_, urgent_, out_, stop_
+  std::condition_variable wake_;
+  std::deque<Job> jobs_;
+  std::deque<Job> urgent_;
+  std::vector<Closure> out_;
+  bool stop_ = false;
+  bool inUpdate_ = false;     // core thread only
+  int64_t nextUpdateNs_ = 0;  // core thread only
+  std::thread thread_;
+};
+
+}  // namespace zelt::indi
