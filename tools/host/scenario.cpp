@@ -6,6 +6,7 @@ int RunIdentify(HostDriver& driver, const ScenarioOptions& options, std::ostream
 int RunStatus(HostDriver& driver, const ScenarioOptions& options, std::ostream& out);
 int RunErrors(HostDriver& driver, const ScenarioOptions& options, std::ostream& out);
 int RunConnect(HostDriver& driver, const ScenarioOptions& options, std::ostream& out);
+int RunNight(HostDriver& driver, const ScenarioOptions& options, std::ostream& out);
 
 std::string ScenarioOptions::Value(const std::string& name, const std::string& fallback) const {
   const auto found = values.find(name);
@@ -31,6 +32,10 @@ const std::vector<Scenario>& Scenarios() {
       {"connect",
        "connect (--port N, else the automatic search), poll once a second for --seconds N, close",
        RunConnect},
+      {"night",
+       "a whole night through the exports, from --steps FILE or the default night "
+       "(docs/night.md)",
+       RunNight},
   };
   return scenarios;
 }
