@@ -1,0 +1,51 @@
+#!/usr/bin/env bash
+# A short night through the 64-bit DLL (short.night): the simulator, left parked with a fast
+# pointing rate (tools/host/nights/controller.bash), is the prefix's COM1, so the automatic
+# search finds it; zelt32-host.exe runs the night and its result line must report every step
+# ok, the park ok and no error. The search window and the wait box need a display.
+set -euo pipefail
+here=$(cd "$(dirname "$0")" && pwd)
+# shellcheck source=display.bash
+source "$here/display.bash"
+# shellcheck source=../../tools/host/nights/controller.bash
+source "$here/../../tools/host/nights/controller.bash"
+zelt_need_display
+sim=$ZELT_NATIVE_DIR/zelt32-sim
+work=$(mktemp -d "$ZELT_WIN_TMP/night.XXXXXX")
+com1=$WINEPREFIX/dosdevices/com1
+old_com1=$(readlink "$com1" 2>/dev/null || true)
+# The night writes its settings to the prefix's registry: the scenarios after it get it back.
+key='HKCU\Software\ZELT32'
+had_key=no
+"$WINE" reg export "$key" "$work/settings.reg" /y >/dev/null 2>&1 && had_key=yes
+sim_pid=
+cleanup() {
+  if [ -n "$sim_pid" ]; then kill "$sim_pid" 2>/dev/null || true; wait "$sim_pid" 2>/dev/null || true; fi
+  if [ -n "$old_com1" ]; then ln -sfn "$old_com1" "$com1"; else rm -f "$com1"; fi
+  "$WINE" reg delete "$key" /f >/dev/null 2>&1 || true
+  if [ "$had_key" = yes ]; then "$WINE" reg import "$work/settings.reg" >/dev/null 2>&1 || true; fi
+}
+trap cleanup EXIT
+
+night_controller_state "$sim" "$work/sim.state"
+"$sim" --pty "$work/link" --state "$work/sim.state" --pace --ready-file "$work/ready" \
+  >"$work/sim.out" 2>&1 &
+sim_pid=$!
+for _ in $(seq 200); do
+  [ -s "$work/ready" ] && break
+  kill -0 "$sim_pid" 2>/dev/null || { cat "$work/sim.out" >&2; exit 1; }
+  sleep 0.1
+done
+[ -s "$work/ready" ] || { echo "night.sh: simulator not ready" >&2; exit 1; }
+mkdir -p "$WINEPREFIX/dosdevices"
+ln -sfn "$(readlink -f "$work/link")" "$com1"
+cd "$ZELT_WIN64_DIR"
+status=0
+timeout 300 "$WINE" zelt32-host.exe night --check --steps "Z:$here/short.night" | tr -d '\r' |
+  tee "$work/night.out" || status=$?
+result=$(grep '^night: ' "$work/night.out" || true)
+if [ "$status" -ne 0 ] || [[ "$result" != *" steps ok, "* ]] || [[ "$result" == *failed* ]] ||
+  [[ "$result" == *"not run"* ]] || [[ "$result" != *", park ok, 0 errors" ]]; then
+  echo "night.sh: the night did not succeed: ${result:-no result line}"
+  exit 1
+fi
