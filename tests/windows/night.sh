@@ -1,8 +1,9 @@
 #!/usr/bin/env bash
 # A short night through the 64-bit DLL (short.night): the simulator, left parked with a fast
-# pointing rate (tools/host/nights/controller.bash), is the prefix's COM1, so the automatic
-# search finds it; zelt32-host.exe runs the night and its result line must report every step
-# ok, the park ok and no error. The search window and the wait box need a display.
+# pointing rate (tools/host/nights/controller.bash), is the prefix's COM1 through Wine's port
+# table (HKLM\Software\Wine\Ports, read when Wine starts), so the automatic search finds it;
+# zelt32-host.exe runs the night and its result line must report every step ok, the park ok
+# and no error. The search window and the wait box need a display.
 set -euo pipefail
 here=$(cd "$(dirname "$0")" && pwd)
 # shellcheck source=display.bash
@@ -12,8 +13,7 @@ source "$here/../../tools/host/nights/controller.bash"
 zelt_need_display
 sim=$ZELT_NATIVE_DIR/zelt32-sim
 work=$(mktemp -d "$ZELT_WIN_TMP/night.XXXXXX")
-com1=$WINEPREFIX/dosdevices/com1
-old_com1=$(readlink "$com1" 2>/dev/null || true)
+ports='HKLM\Software\Wine\Ports'
 # The night writes its settings to the prefix's registry: the scenarios after it get it back.
 key='HKCU\Software\ZELT32'
 had_key=no
@@ -21,7 +21,7 @@ had_key=no
 sim_pid=
 cleanup() {
   if [ -n "$sim_pid" ]; then kill "$sim_pid" 2>/dev/null || true; wait "$sim_pid" 2>/dev/null || true; fi
-  if [ -n "$old_com1" ]; then ln -sfn "$old_com1" "$com1"; else rm -f "$com1"; fi
+  "$WINE" reg delete "$ports" /v COM1 /f >/dev/null 2>&1 || true
   "$WINE" reg delete "$key" /f >/dev/null 2>&1 || true
   if [ "$had_key" = yes ]; then "$WINE" reg import "$work/settings.reg" >/dev/null 2>&1 || true; fi
 }
@@ -37,8 +37,8 @@ for _ in $(seq 200); do
   sleep 0.1
 done
 [ -s "$work/ready" ] || { echo "night.sh: simulator not ready" >&2; exit 1; }
-mkdir -p "$WINEPREFIX/dosdevices"
-ln -sfn "$(readlink -f "$work/link")" "$com1"
+"$WINE" reg add "$ports" /v COM1 /d "$work/link" /f >/dev/null
+timeout 60 "$WINESERVER" -w
 cd "$ZELT_WIN64_DIR"
 status=0
 timeout 300 "$WINE" zelt32-host.exe night --check --steps "Z:$here/short.night" | tr -d '\r' |
