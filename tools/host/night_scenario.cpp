@@ -84,10 +84,12 @@ class Night {
     return result;
   }
 
-  void Say(const std::string& text) { out_ << "    " << text << '\n'; }
+  // Each line is flushed: the driver's own lines (questions, wait boxes) go to the error
+  // stream and must interleave with the transcript in a log.
+  void Say(const std::string& text) { out_ << "    " << text << std::endl; }
   void Fail(const std::string& text) {
     stepFailed_ = true;
-    out_ << "    FAIL " << text << '\n';
+    out_ << "    FAIL " << text << std::endl;
   }
   void Expect(bool ok, const std::string& what) {
     if (!ok) Fail(what);
@@ -532,12 +534,12 @@ int Night::Run(const NightPlan& plan) {
       out_ << "-- " << setupText << (setupText.empty() ? "" : "; ")
            << Format("%d settings written to the store, %d answers for the questions", settings,
                      answers)
-           << '\n';
+           << std::endl;
       setupText.clear();
       settings = answers = 0;
     }
     out_ << Format("%2d  %s", stepsOk_ + stepsFailed_ + 1, step.text)
-         << (step.note.empty() ? "" : "   (" + step.note + ")") << '\n';
+         << (step.note.empty() ? "" : "   (" + step.note + ")") << std::endl;
     const bool needsConnection = step.kind != StepKind::Connect;
     if (needsConnection && !connected_) {
       Fail("no connection");

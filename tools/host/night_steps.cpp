@@ -205,19 +205,25 @@ std::string ParseStep(const std::vector<std::string>& w, NightStep& step) {
 }  // namespace
 
 bool ParseHourAngle(const std::string& text, double& radians) {
-  std::string t = text;
   double hours = 0;
-  if (!ParseSexagesimal(t, "h", "m", "s", hours)) return false;
+  if (!ParseSexagesimal(text, "h", "m", "s", hours)) return false;
   if (std::fabs(hours) > 24) return false;
   radians = hours * kHour;
   return true;
 }
 
 bool ParseDeclination(const std::string& text, double& radians) {
-  std::string t = text;
   // "20°" and "20d" are the same unit.
-  for (size_t at; (at = t.find("°")) != std::string::npos;)
-    t.replace(at, std::string("°").size(), "d");
+  const std::string degreeSign = "°";
+  std::string t;
+  for (size_t at = 0; at < text.size();) {
+    if (text.compare(at, degreeSign.size(), degreeSign) == 0) {
+      t += 'd';
+      at += degreeSign.size();
+    } else {
+      t += text[at++];
+    }
+  }
   double degrees = 0;
   if (!ParseSexagesimal(t, "d", "m", "s", degrees)) return false;
   if (std::fabs(degrees) > 90) return false;
