@@ -20,10 +20,12 @@ had_key=no
 "$WINE" reg export "$key" "$work/settings.reg" /y >/dev/null 2>&1 && had_key=yes
 sim_pid=
 cleanup() {
-  if [ -n "$sim_pid" ]; then kill "$sim_pid" 2>/dev/null || true; wait "$sim_pid" 2>/dev/null || true; fi
   "$WINE" reg delete "$ports" /v COM1 /f >/dev/null 2>&1 || true
   "$WINE" reg delete "$key" /f >/dev/null 2>&1 || true
   if [ "$had_key" = yes ]; then "$WINE" reg import "$work/settings.reg" >/dev/null 2>&1 || true; fi
+  # The simulator's line goes last, once Wine has let go of the port.
+  timeout 60 "$WINESERVER" -w 2>/dev/null || true
+  if [ -n "$sim_pid" ]; then kill "$sim_pid" 2>/dev/null || true; wait "$sim_pid" 2>/dev/null || true; fi
 }
 trap cleanup EXIT
 
