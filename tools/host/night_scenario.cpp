@@ -346,9 +346,14 @@ void Night::Goto(const NightStep& step, double ra, double dec) {
 // position moves by the correction rates times the pulses' length, then comes back.
 void Night::Guide(const NightStep& step) {
   double rates[10] = {};  // radians per second: tracking, Delta guide, then +/- correction,...
+  driver_.BeginCall();
   HOST_EXPORT(driver_, GetSpeed_DLL)
   (&rates[0], &rates[1], &rates[2], &rates[3], &rates[4], &rates[5], &rates[6], &rates[7],
    &rates[8], &rates[9]);
+  if (const std::string error = driver_.ReportedError(); !error.empty()) {
+    ++driverErrors_;
+    Fail("GetSpeed_DLL reported: " + error);
+  }
   const double corrPlusAlpha = rates[2], corrPlusDelta = rates[3];
   const double corrMinusAlpha = rates[4], corrMinusDelta = rates[5];
   Poll();
