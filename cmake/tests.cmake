@@ -14,6 +14,11 @@ target_include_directories(zelt32_test_support PUBLIC tests)
 target_link_libraries(zelt32_test_support PUBLIC zelt32_core GTest::gtest GTest::gmock)
 
 add_executable(unit_tests ${ZELT_UNIT_TESTS})
+# The harness's steps parser and the default night built into it (cmake/tools.cmake).
+if(TARGET zelt32-host)
+  target_sources(unit_tests PRIVATE tools/host/night_steps.cpp ${CMAKE_BINARY_DIR}/default_night.cpp)
+  target_include_directories(unit_tests PRIVATE ${CMAKE_SOURCE_DIR} tools/host)
+endif()
 # The sky-time tests compare with the ERFA library (Debian liberfa-dev); the core never uses it.
 find_library(ERFA_LIBRARY erfa REQUIRED)
 find_path(ERFA_INCLUDE_DIR erfa.h REQUIRED)

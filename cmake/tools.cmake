@@ -3,7 +3,13 @@
 # 32-bit DLL cannot run on the build machines).
 if(NOT (WIN32 AND CMAKE_SIZEOF_VOID_P EQUAL 4))
   file(GLOB ZELT_HARNESS_SOURCES CONFIGURE_DEPENDS tools/host/*.cpp)
-  add_executable(zelt32-host ${ZELT_HARNESS_SOURCES})
+  # The default night, built into the harness so that it runs from any folder.
+  set(ZELT_DEFAULT_NIGHT_FILE ${CMAKE_SOURCE_DIR}/tools/host/nights/default.night)
+  file(READ ${ZELT_DEFAULT_NIGHT_FILE} ZELT_DEFAULT_NIGHT)
+  set_property(DIRECTORY APPEND PROPERTY CMAKE_CONFIGURE_DEPENDS ${ZELT_DEFAULT_NIGHT_FILE})
+  configure_file(tools/host/default_night.cpp.in ${CMAKE_BINARY_DIR}/default_night.cpp @ONLY)
+  add_executable(zelt32-host ${ZELT_HARNESS_SOURCES} ${CMAKE_BINARY_DIR}/default_night.cpp)
+  target_include_directories(zelt32-host PRIVATE tools/host)
   target_link_libraries(zelt32-host PRIVATE zelt32_driver_loader)
   set_target_properties(zelt32-host PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR})
   add_dependencies(zelt32-host zelt32_telescope)

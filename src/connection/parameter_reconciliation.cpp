@@ -74,6 +74,9 @@ AxisReconciliation ReconcileAxis(int axis, const std::optional<link::ParameterBl
     if (controllerRate != speeds.*rate.field) {
       speeds.*rate.field = controllerRate;
       result.writes.push_back({rate.name, controllerRate});
+      // The sidereal rate is the guide rate the mount tracks at from now on: the return to
+      // sidereal and the solar and lunar rates start from it.
+      if (rate.field == &SpeedRecord::V_Guidage_AD) speeds.V_Sideral_AD = controllerRate;
     }
     result.logLines.push_back(
         Format(std::string(rate.name) + "=%1.3f / %1.3f", speeds.*rate.field, controllerRate));

@@ -42,7 +42,10 @@ struct AxisReconciliation {
 //    "DIR_AD = <record> / <controller>", true written -1 and false 0.
 //  - Resolution ((256 x address 37 + address 38) x 25600 microsteps per turn): taken when it
 //    differs and is above 0; "Resol_AD= <record> / <controller>".
-// The record values logged are those after the update. V_Sideral_AD is never changed.
+// The record values logged are those after the update. V_Sideral_AD, the rate the return to
+// sidereal restores and the solar and lunar rates scale, follows V_Guidage_AD when the
+// controller's guide rate is taken: left at the stored value (1 microstep/s in a fresh store)
+// it would make those operations all but stop the mount.
 AxisReconciliation ReconcileAxis(int axis, const std::optional<link::ParameterBlock>& block,
                                  SpeedRecord& speeds);
 

@@ -72,7 +72,8 @@ TEST(ParameterReconciliation, RatesFromTimerValues) {
     EXPECT_EQ(c.address == 0 ? speeds.V_Guidage_AD
                              : (c.address == 4 ? speeds.V_Corr_P_AD : speeds.V_Point_R_AD),
               controllerRate);
-    EXPECT_EQ(speeds.V_Sideral_AD, 15.04);  // the configured sidereal rate stays
+    // The sidereal rate follows the guide rate when the controller's is taken, and only then.
+    EXPECT_EQ(speeds.V_Sideral_AD, c.address == 0 && c.written ? controllerRate : 15.04) << c.line;
   }
 }
 

@@ -15,33 +15,12 @@
 #include <thread>
 
 #include "common/format.h"
+#include "common/numbers.h"
 #include "platform/settings_store.h"
 #include "scenario.h"
+#include "sky_text.h"
 
 namespace zelt::harness {
-namespace {
-
-constexpr double kPi = 3.14159265358979323846;
-
-// Whole hundredths of a second of time, so that 59.999 s shows as the next minute.
-std::string RightAscensionText(double radians) {
-  const long long day = 24LL * 3600 * 100;
-  long long t = std::llround(radians * 12 / kPi * 3600 * 100) % day;
-  if (t < 0) t += day;
-  return Format("%02dh %02dm %02d.%02ds", static_cast<int>(t / 360000),
-                static_cast<int>(t / 6000 % 60), static_cast<int>(t / 100 % 60),
-                static_cast<int>(t % 100));
-}
-
-// Whole tenths of an arc second.
-std::string DeclinationText(double radians) {
-  const long long t = std::llround(std::fabs(radians) * 180 / kPi * 3600 * 10);
-  return Format("%s%02d° %02d′ %02d.%d″", radians < 0 ? "-" : "+", static_cast<int>(t / 36000),
-                static_cast<int>(t / 600 % 60), static_cast<int>(t / 10 % 60),
-                static_cast<int>(t % 10));
-}
-
-}  // namespace
 
 int RunConnect(HostDriver& driver, const ScenarioOptions& options, std::ostream& out) {
   Checks checks(out, options.check);

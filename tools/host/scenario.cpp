@@ -7,6 +7,7 @@ int RunStatus(HostDriver& driver, const ScenarioOptions& options, std::ostream& 
 int RunErrors(HostDriver& driver, const ScenarioOptions& options, std::ostream& out);
 int RunConnect(HostDriver& driver, const ScenarioOptions& options, std::ostream& out);
 int RunFaults(HostDriver& driver, const ScenarioOptions& options, std::ostream& out);
+int RunNight(HostDriver& driver, const ScenarioOptions& options, std::ostream& out);
 
 std::string ScenarioOptions::Value(const std::string& name, const std::string& fallback) const {
   const auto found = values.find(name);
@@ -36,6 +37,10 @@ const std::vector<Scenario>& Scenarios() {
        "one cell of the fault matrix: --phase P with --fault F armed in the simulator's "
        "--control FILE",
        RunFaults},
+      {"night",
+       "a whole night through the exports, from --steps FILE or the default night "
+       "(docs/night.md)",
+       RunNight},
   };
   return scenarios;
 }
