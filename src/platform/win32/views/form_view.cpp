@@ -314,12 +314,14 @@ void FormView::Create(Item& item) {
       item.window = make(WS_EX_CLIENTEDGE, L"EDIT", std::to_wstring(c.value),
                          child | WS_TABSTOP | ES_AUTOHSCROLL, c.x, c.y, c.width, c.height, parent);
       SetWindowSubclass(item.window, &FormView::EditSubclass, 1, reinterpret_cast<DWORD_PTR>(this));
-      item.updown =
-          make(0, UPDOWN_CLASSW, L"", child | UDS_ALIGNRIGHT | UDS_ARROWKEYS | UDS_NOTHOUSANDS, 0,
-               0, kUpDownWidth, c.height, parent);
+      // No alignment flag: the arrows keep the place Place gives them, the right end of the
+      // control's rectangle (aligned arrows overlap the edit and fall short of that end).
+      item.updown = make(0, UPDOWN_CLASSW, L"", child | UDS_ARROWKEYS | UDS_NOTHOUSANDS, 0, 0,
+                         kUpDownWidth, c.height, parent);
       SendMessageW(item.updown, UDM_SETBUDDY, reinterpret_cast<WPARAM>(item.window), 0);
       SendMessageW(item.updown, UDM_SETRANGE32, c.min, c.max);
       SendMessageW(item.updown, UDM_SETPOS32, 0, c.value);
+      Place(item);
       break;
     case FormControlKind::Image:
       item.window =
@@ -763,6 +765,20 @@ bool FormView::Forwarded(HWND panel, UINT message, WPARAM wParam, LPARAM lParam,
       result = TRUE;
       return true;
     }
+    case WM_ACTIVATE:
+      // As a dialog does: the focused control is kept while another window (a message box)
+      // is active and gets the focus back afterwards.
+      if (panel != window_) return false;
+      if (LOWORD(wParam) == WA_INACTIVE) {
+        HWND focus = GetFocus();
+        if (focus != nullptr && IsChild(window_, focus)) lastFocus_ = focus;
+      } else if (lastFocus_ != nullptr && IsWindow(lastFocus_) && IsChild(window_, lastFocus_)) {
+        SetFocus(lastFocus_);
+      } else if (HWND first = GetNextDlgTabItem(window_, nullptr, FALSE)) {
+        SetFocus(first);
+      }
+      result = 0;
+      return true;
     case WM_CLOSE:
       if (panel != window_) return false;
       if (onCloseBox) onCloseBox();

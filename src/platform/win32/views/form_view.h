@@ -92,6 +92,7 @@ class FormView final : private PanelHooks {
   HWND window_ = nullptr;
   HWND tabs_ = nullptr;
   HWND tips_ = nullptr;
+  HWND lastFocus_ = nullptr;  // the control that had the focus when the window went inactive
   FormLook look_;
   std::string formId_;
   std::string page_;

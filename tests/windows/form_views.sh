@@ -1,0 +1,14 @@
+#!/usr/bin/env bash
+# The window views: every window of the driver drawn from its model under Wine64 and Xvfb,
+# compared with the model's control table, checked for blank or clipped drawing, and driven by
+# clicks and keystrokes sent as window messages.
+set -euo pipefail
+here=$(cd "$(dirname "$0")" && pwd)
+# shellcheck source=display.bash
+source "$here/display.bash"
+zelt_need_display
+# The prefix's desktop process was started without a display (wineboot): let the server end so
+# that the next program starts one on the display.
+timeout 30 "$WINESERVER" -w 2>/dev/null || "$WINESERVER" -k 2>/dev/null || true
+cd "$ZELT_WIN64_DIR"
+"$WINE" form_views_check.exe

@@ -1,0 +1,489 @@
+// form_views_check.exe: the driver's windows drawn by the Win32 views under Wine64, through the
+// same Ui the exports use (platform::SystemUi). A robot thread finds each window, compares its
+// child windows with the model's control table (class, text, position, size, visibility,
+// enabled state), checks that nothing visible sticks out of its parent and that the window is
+// not blank, then clicks and types through window messages and checks what the model saw.
+// With --screens DIR it also writes each window as DIR/<name>.png.
+// Prints one verdict per check; exit code 0 when all pass.
+#include <commctrl.h>
+#include <windows.h>
+
+#include <algorithm>
+#include <atomic>
+#include <chrono>
+#include <cstdlib>
+#include <functional>
+#include <iostream>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "platform/form.h"
+#include "platform/ui.h"
+#include "windows/png_file.h"
+#include "windows/window_robot.h"
+
+namespace {
+
+using namespace zelt;
+using platform::FormControl;
+using platform::FormControlKind;
+using platform::ModalResult;
+using test::NamedOne;
+
+std::atomic<int> failures{0};
+std::string screens;  // where the pictures go; empty: none
+
+void Verdict(bool ok, const std::string& what) {
+  if (!ok) ++failures;
+  std::cout << (ok ? "  ok    " : "  FAIL  ") << what << std::endl;
+}
+
+// ----- the main thread's side of a scenario
+
+void Pump() {
+  MsgWaitForMultipleObjects(0, nullptr, FALSE, 10, QS_ALLINPUT);
+  MSG message;
+  while (PeekMessageW(&message, nullptr, 0, 0, PM_REMOVE)) {
+    TranslateMessage(&message);
+    DispatchMessageW(&message);
+  }
+}
+
+// Runs `robot` on its own thread while the main thread runs `show` (a modal call, or a loop
+// pumping messages), then pumps until the robot is done. A robot that hangs ends the program.
+void Scenario(const std::string& title, const std::function<void()>& show,
+              const std::function<void()>& robot) {
+  std::cout << "- " << title << std::endl;
+  std::atomic<bool> done{false};
+  std::thread thread([&] {
+    robot();
+    done = true;
+  });
+  std::thread watchdog([&] {
+    for (int i = 0; i < 1200 && !done; ++i)
+      std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    if (!done) {
+      std::cout << "  FAIL  " << title << ": the robot hung" << std::endl;
+      std::_Exit(2);
+    }
+  });
+  show();
+  while (!done) Pump();
+  thread.join();
+  watchdog.join();
+}
+
+// ----- what every window must satisfy
+
+std::vector<FormControl> ControlsOf(const platform::FormModel& model) {
+  std::vector<FormControl> controls;
+  test::OnMain([&] { controls = model.Controls(); });
+  return controls;
+}
+
+const char* ClassFor(FormControlKind kind) {
+  switch (kind) {
+    case FormControlKind::Page:
+    case FormControlKind::Group:
+    case FormControlKind::Panel:
+    case FormControlKind::RadioGroup:
+      return "Zelt32Panel";
+    case FormControlKind::Label:
+    case FormControlKind::Image:
+      return "Static";
+    case FormControlKind::Edit:
+    case FormControlKind::NumberEdit:
+    case FormControlKind::SpinEdit:
+      return "Edit";
+    case FormControlKind::ComboBox:
+      return "ComboBox";
+    case FormControlKind::CheckBox:
+    case FormControlKind::Button:
+      return "Button";
+  }
+  return "";
+}
+
+// The windows against the table: one verdict per form, the first mismatches listed.
+void CheckAgainstTable(HWND form, const platform::FormModel& model, const std::string& what) {
+  const std::vector<FormControl> controls = ControlsOf(model);
+  std::vector<std::string> wrong;
+  auto expect = [&](bool ok, const FormControl& c, const std::string& detail) {
+    if (!ok) wrong.push_back(c.name + ": " + detail);
+  };
+  for (const FormControl& c : controls) {
+    HWND window = NamedOne(form, c.name, ClassFor(c.kind));
+    if (window == nullptr) {
+      expect(false, c, "no window");
+      continue;
+    }
+    const RECT r = test::RectInParent(window);
+    const int width = r.right - r.left, height = r.bottom - r.top;
+    const LONG style = GetWindowLongW(window, GWL_STYLE);
+    if (c.kind != FormControlKind::Page) {
+      expect(r.left == c.x && r.top == c.y, c,  // a spin edit's arrows are on the right
+             "at " + std::to_string(r.left) + "," + std::to_string(r.top) + ", not " +
+                 std::to_string(c.x) + "," + std::to_string(c.y));
+      expect(((style & WS_VISIBLE) != 0) == c.visible, c, "visibility");
+    }
+    switch (c.kind) {
+      case FormControlKind::Label:
+        expect(width >= c.width && height == c.height, c, "size");
+        expect(test::TextOf(window) == c.caption, c, "caption '" + test::TextOf(window) + "'");
+        break;
+      case FormControlKind::Edit:
+      case FormControlKind::NumberEdit:
+        expect(width == c.width && height == c.height, c, "size");
+        expect(test::TextOf(window) == c.text, c, "text '" + test::TextOf(window) + "'");
+        break;
+      case FormControlKind::SpinEdit: {
+        HWND arrows = NamedOne(form, c.name, "msctls_updown32");
+        const RECT a = arrows != nullptr ? test::RectInParent(arrows) : RECT{};
+        expect(arrows != nullptr && std::min(a.left, r.left) == c.x &&
+                   std::max(a.right, r.right) == c.x + c.width && height == c.height,
+               c,
+               "edit " + std::to_string(r.left) + ".." + std::to_string(r.right) + ", arrows " +
+                   std::to_string(a.left) + ".." + std::to_string(a.right) + ", height " +
+                   std::to_string(height));
+        expect(test::TextOf(window) == std::to_string(c.value), c, "value");
+        break;
+      }
+      case FormControlKind::ComboBox:
+        expect(width == c.width, c, "width");
+        expect(SendMessageW(window, CB_GETCOUNT, 0, 0) == static_cast<LRESULT>(c.items.size()), c,
+               "items");
+        if (c.maxLength == 0 || c.itemIndex >= 0)
+          expect(SendMessageW(window, CB_GETCURSEL, 0, 0) == c.itemIndex, c, "selection");
+        break;
+      case FormControlKind::CheckBox:
+        expect(width == c.width && height == c.height, c, "size");
+        expect(test::TextOf(window) == c.caption, c, "caption");
+        expect((SendMessageW(window, BM_GETCHECK, 0, 0) == BST_CHECKED) == c.checked, c, "check");
+        break;
+      case FormControlKind::Button:
+        expect(width == c.width && height == c.height, c, "size");
+        expect(test::TextOf(window) == c.caption, c, "caption '" + test::TextOf(window) + "'");
+        break;
+      case FormControlKind::RadioGroup: {
+        int checked = -1;
+        for (size_t i = 0; i < c.items.size(); ++i) {
+          HWND radio = test::RadioItem(form, c.name, static_cast<int>(i));
+          expect(radio != nullptr && test::TextOf(radio) == c.items[i], c, "item " + c.items[i]);
+          if (radio != nullptr && SendMessageW(radio, BM_GETCHECK, 0, 0) == BST_CHECKED)
+            checked = static_cast<int>(i);
+        }
+        expect(checked == c.itemIndex, c, "checked item " + std::to_string(checked));
+        [[fallthrough]];
+      }
+      case FormControlKind::Group:
+      case FormControlKind::Panel:
+      case FormControlKind::Image:
+        expect(width == c.width && height == c.height, c, "size");
+        break;
+      case FormControlKind::Page:
+        break;
+    }
+    if (c.kind != FormControlKind::Page && c.kind != FormControlKind::Group &&
+        c.kind != FormControlKind::Panel)
+      expect((IsWindowEnabled(window) != FALSE) == c.enabled, c, "enabled state");
+  }
+  std::string detail;
+  for (size_t i = 0; i < wrong.size() && i < 6; ++i) detail += "\n          " + wrong[i];
+  Verdict(wrong.empty(),
+          what + ": " + std::to_string(controls.size()) + " controls match the table" + detail);
+}
+
+// Nothing visible outside its parent's client area, and the window is not one colour.
+void CheckRendering(HWND form, const std::string& what, const std::string& picture = {}) {
+  std::vector<std::string> clipped;
+  struct Walk {
+    std::vector<std::string>* clipped;
+  } walk{&clipped};
+  EnumChildWindows(
+      form,
+      [](HWND window, LPARAM data) -> BOOL {
+        if (!IsWindowVisible(window)) return TRUE;
+        RECT area;
+        GetClientRect(GetParent(window), &area);
+        const RECT r = test::RectInParent(window);
+        if (test::ClassOf(window) == "ComboBox") return TRUE;  // its list drops below
+        if (r.left < area.left || r.top < area.top || r.right > area.right ||
+            r.bottom > area.bottom) {
+          const auto* name =
+              reinterpret_cast<const std::string*>(GetPropW(window, L"Zelt32.Control"));
+          reinterpret_cast<Walk*>(data)->clipped->push_back(
+              (name != nullptr ? *name : test::ClassOf(window)) + " '" + test::TextOf(window) +
+              "'");
+        }
+        return TRUE;
+      },
+      reinterpret_cast<LPARAM>(&walk));
+  std::string detail;
+  for (size_t i = 0; i < clipped.size() && i < 6; ++i) detail += "\n          " + clipped[i];
+  Verdict(clipped.empty(), what + ": no visible control outside its parent" + detail);
+  const test::Picture shot = test::Capture(form);
+  Verdict(shot.Colours() > 2, what + ": drawn (" + std::to_string(shot.Colours()) + " colours)");
+  if (!screens.empty() && !picture.empty())
+    Verdict(test::WritePng(screens + "\\" + picture + ".png", shot.width, shot.height, shot.pixels),
+            "picture " + picture + ".png written");
+}
+
+}  // namespace
+
+namespace {
+
+// ----- a small form of every kind of control, with rules of the setup dialog's sort
+
+class FixtureDialog final : public platform::FormDialog {
+ public:
+  FixtureDialog() {
+    auto add = [&](FormControl c) { controls_.push_back(std::move(c)); };
+    FormControl c;
+    c = {};
+    c.name = "PageA", c.kind = FormControlKind::Page, c.x = 4, c.y = 4, c.width = 312,
+    c.height = 170, c.caption = "Première";
+    add(c);
+    c.name = "PageB", c.caption = "Seconde";
+    add(c);
+    c = {};
+    c.name = "Type", c.kind = FormControlKind::RadioGroup, c.parent = "PageA", c.x = 8, c.y = 8,
+    c.width = 130, c.height = 60, c.caption = "Type de monture",
+    c.items = {"à fourche", "« Allemande »"}, c.itemIndex = 0;
+    add(c);
+    c = {};
+    c.name = "Fork", c.kind = FormControlKind::Group, c.parent = "PageA", c.x = 146, c.y = 8,
+    c.width = 150, c.height = 60, c.caption = "Fourche";
+    add(c);
+    c.name = "German", c.caption = "Allemande", c.visible = false;
+    add(c);
+    c = {};
+    c.name = "ForkPicture", c.kind = FormControlKind::Image, c.parent = "Fork", c.x = 8, c.y = 16,
+    c.width = 40, c.height = 36, c.picture = "Image_meridien";
+    add(c);
+    c = {};
+    c.name = "Flip", c.kind = FormControlKind::SpinEdit, c.parent = "German", c.x = 8, c.y = 20,
+    c.width = 80, c.height = 21, c.value = 0, c.min = -60, c.max = 120, c.step = 15;
+    add(c);
+    c = {};
+    c.name = "Number", c.kind = FormControlKind::NumberEdit, c.parent = "PageA", c.x = 8, c.y = 80,
+    c.width = 80, c.height = 21, c.text = "10";
+    add(c);
+    c = {};
+    c.name = "Result", c.kind = FormControlKind::Label, c.parent = "PageA", c.x = 100, c.y = 84,
+    c.width = 60, c.height = 13, c.caption = "Résultat = ", c.bold = true, c.textColor = 0xFF0000;
+    add(c);
+    c = {};
+    c.name = "Accel", c.kind = FormControlKind::ComboBox, c.parent = "PageA", c.x = 8, c.y = 110,
+    c.width = 100, c.height = 21, c.items = {"douce", "modérée", "forte", "brusque"},
+    c.itemIndex = 1, c.hint = "Accélération";
+    add(c);
+    c = {};
+    c.name = "Log", c.kind = FormControlKind::CheckBox, c.parent = "PageB", c.x = 8, c.y = 8,
+    c.width = 250, c.height = 17, c.caption = "Activer le fichier journal";
+    add(c);
+    c = {};
+    c.name = "Eval", c.kind = FormControlKind::Button, c.parent = "PageB", c.x = 8, c.y = 40,
+    c.width = 75, c.height = 25, c.caption = "&Evaluer";
+    add(c);
+    c.name = "Use", c.x = 90, c.caption = "&Utiliser", c.enabled = false;
+    add(c);
+    c = {};
+    c.name = "Ok", c.kind = FormControlKind::Button, c.x = 160, c.y = 180, c.width = 75,
+    c.height = 25, c.caption = "&OK", c.defaultButton = true;
+    add(c);
+    c.name = "Cancel", c.x = 240, c.caption = "&Annuler", c.defaultButton = false,
+    c.cancelButton = true;
+    add(c);
+  }
+
+  FormControl& Get(const std::string& name) {
+    for (auto& c : controls_)
+      if (c.name == name) return c;
+    std::abort();
+  }
+
+  platform::FormLook Look() const override {
+    return {"fixture", "Réglages d'essai", 320, 212, false, false, true};
+  }
+  std::vector<FormControl> Controls() const override { return controls_; }
+  std::string ActivePage() const override { return page_; }
+  void PageSelected(const std::string& page) override { page_ = page; }
+  void TextTyped(const std::string& name, const std::string& text) override {
+    if (name != "Number") return;
+    bool number = true;
+    for (char ch : text) number = number && ch >= '0' && ch <= '9';
+    if (number) {
+      Get(name).text = text;
+      return;
+    }
+    // Refused: red while the box is up, then the text and colour as before.
+    Get(name).text = text;
+    Get(name).background = 0xFF4444;
+    platform::SystemUi().Ask({"refused", "Entrée incorrecte !", platform::BoxKind::Error});
+    Get(name).text = "10";
+    Get(name).background = platform::kSystemColor;
+    ++refusals;
+  }
+  void FocusLeft(const std::string& name) override { left.push_back(name); }
+  void CheckSet(const std::string& name, bool checked) override {
+    if (checked && platform::SystemUi().Ask(
+                       {"log_file", "Continuer ?", platform::BoxKind::Confirmation,
+                        platform::BoxButtons::OkCancel, ModalResult::Cancel}) != ModalResult::Ok)
+      checked = false;
+    Get(name).checked = checked;
+  }
+  void ItemSelected(const std::string& name, int index) override {
+    Get(name).itemIndex = index;
+    if (name == "Type") {
+      Get("Fork").visible = index == 0;
+      Get("German").visible = index == 1;
+    }
+  }
+  void SpinSet(const std::string& name, int value) override {
+    FormControl& spin = Get(name);
+    spin.value = std::clamp(value, spin.min, spin.max);
+  }
+  void ButtonClicked(const std::string& name) override {
+    if (name == "Eval") {
+      Get("Result").caption = "Résultat = 106.959000";
+      Get("Use").enabled = true;
+    }
+    if (name == "Ok") result_ = ModalResult::Ok;
+    if (name == "Cancel") result_ = ModalResult::Cancel;
+  }
+
+  std::string DialogId() const override { return "fixture"; }
+  std::string Caption() const override { return Look().caption; }
+  std::string Prompt() const override { return {}; }
+  std::vector<platform::DialogChoice> Choices() const override { return {}; }
+  int DefaultChoice() const override { return -1; }
+  void Choose(int) override {}
+  void CloseBox() override { result_ = ModalResult::Cancel; }
+  ModalResult Result() const override { return result_; }
+
+  int refusals = 0;
+  std::vector<std::string> left;
+
+ private:
+  std::vector<FormControl> controls_;
+  std::string page_ = "PageA";
+  ModalResult result_ = ModalResult::None;
+};
+
+void FixtureScenario() {
+  FixtureDialog dialog;
+  ModalResult result = ModalResult::None;
+  Scenario(
+      "a form of every kind of control", [&] { result = platform::SystemUi().RunModal(dialog); },
+      [&] {
+        HWND form = test::WaitForm("fixture");
+        Verdict(form != nullptr, "the modal form is shown");
+        if (form == nullptr) return;
+        CheckAgainstTable(form, dialog, "fixture");
+        CheckRendering(form, "fixture");
+
+        // Radio group: the model switches the groups.
+        test::Click(test::RadioItem(form, "Type", 1));
+        Verdict(ControlsOf(dialog)[4].visible && IsWindowVisible(NamedOne(form, "German")) &&
+                    !IsWindowVisible(NamedOne(form, "Fork")),
+                "radio item 1: the model shows the second group, the view follows");
+
+        // Spin edit: arrows step by the model's step and stop at its bound.
+        HWND arrows = NamedOne(form, "Flip", "msctls_updown32");
+        HWND flip = NamedOne(form, "Flip", "Edit");
+        for (int i = 0; i < 10; ++i) test::ClickArrow(arrows, true);
+        Verdict(dialog.Get("Flip").value == 120 && test::TextOf(flip) == "120",
+                "spin arrows: 10 steps of 15 stop at 120 (" + test::TextOf(flip) + ")");
+        test::ClickArrow(arrows, false);
+        Verdict(dialog.Get("Flip").value == 105, "spin arrow down: 105");
+        test::Focus(flip);
+        test::TypeText(flip, "500");
+        Verdict(dialog.Get("Flip").value == 105, "typing 500 (out of bounds) is not sent yet");
+        test::Focus(NamedOne(form, "Number", "Edit"));
+        Verdict(dialog.Get("Flip").value == 120 && test::TextOf(flip) == "120",
+                "leaving the spin edit: the model holds 500 at 120, the edit shows it");
+
+        // Number edit: a refused text, a red field during the box, the old text after it.
+        HWND number = NamedOne(form, "Number", "Edit");
+        test::PostTypeText(number, "10a");
+        HWND box = test::WaitMessageBox();
+        Verdict(box != nullptr && test::MessageBoxText(box) == "Entrée incorrecte !",
+                "a letter typed: the refusal box");
+        Verdict(test::PaintedBackground(number) == 0xFF4444, "the field is red during the box");
+        if (box != nullptr) test::PressBoxButton(box, IDOK);
+        test::WaitFor([&] { return test::FindMessageBox() == nullptr; });
+        test::WaitFor([&] { return test::TextOf(number) == "10"; }, 2000);
+        Verdict(test::TextOf(number) == "10" && test::PaintedBackground(number) != 0xFF4444,
+                "after the box: the text 10 again, the colour back");
+        HWND focus = nullptr;
+        test::WaitFor(
+            [&] {
+              test::OnMain([&] { focus = GetFocus(); });
+              return focus == number;
+            },
+            2000);
+        Verdict(focus == number, "after the box: the focus back in the field");
+        test::TypeText(number, "42");
+        Verdict(dialog.Get("Number").text == "42" && dialog.refusals == 1, "digits accepted");
+        test::Focus(NamedOne(form, "Accel", "ComboBox"));
+        Verdict(!dialog.left.empty() && dialog.left.back() == "Number",
+                "moving to another control: FocusLeft");
+
+        test::SelectCombo(NamedOne(form, "Accel", "ComboBox"), 3);
+        Verdict(dialog.Get("Accel").itemIndex == 3, "combo box: item 3 chosen");
+
+        // Pages.
+        test::SelectTab(test::TabControl(form), 1);
+        Verdict(dialog.ActivePage() == "PageB" && IsWindowVisible(NamedOne(form, "PageB")) &&
+                    !IsWindowVisible(NamedOne(form, "PageA")),
+                "second tab: the model's page, its panel shown");
+
+        // A question from a check box: Cancel leaves it unchecked.
+        test::PostClick(NamedOne(form, "Log", "Button"));
+        box = test::WaitMessageBox();
+        Verdict(box != nullptr && test::MessageBoxText(box) == "Continuer ?",
+                "check box: the question");
+        if (box != nullptr) test::PressBoxButton(box, IDCANCEL);
+        test::WaitFor([&] { return test::FindMessageBox() == nullptr; });
+        test::WaitFor([&] { return !dialog.Get("Log").checked; }, 1000);
+        HWND log = NamedOne(form, "Log", "Button");
+        Verdict(!dialog.Get("Log").checked && SendMessageW(log, BM_GETCHECK, 0, 0) == BST_UNCHECKED,
+                "Cancel: the box unchecked again");
+        test::PostClick(log);
+        box = test::WaitMessageBox();
+        if (box != nullptr) test::PressBoxButton(box, IDOK);
+        test::WaitFor([&] { return dialog.Get("Log").checked; }, 2000);
+        Verdict(SendMessageW(log, BM_GETCHECK, 0, 0) == BST_CHECKED, "OK: the box stays checked");
+
+        // A button whose rule changes a label and enables another button.
+        HWND use = NamedOne(form, "Use", "Button");
+        Verdict(!IsWindowEnabled(use), "Utiliser disabled at first");
+        test::Click(NamedOne(form, "Eval", "Button"));
+        Verdict(IsWindowEnabled(use) &&
+                    test::TextOf(NamedOne(form, "Result", "Static")) == "Résultat = 106.959000",
+                "Evaluer: the label's text and Utiliser enabled");
+
+        // The close box asks the model; the model closes the form.
+        test::Click(NamedOne(form, "Ok", "Button"));
+        test::WaitFor([&] { return test::FindForm("fixture") == nullptr; });
+        Verdict(test::FindForm("fixture") == nullptr, "OK closes the form");
+      });
+  Verdict(result == ModalResult::Ok, "RunModal returns OK");
+}
+
+void RunScenarios() {
+  FixtureScenario();
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  for (int i = 1; i + 1 < argc; ++i)
+    if (std::string(argv[i]) == "--screens") screens = argv[i + 1];
+  test::InitRobot();
+  RunScenarios();
+  std::cout << (failures == 0 ? "form views: all checks passed" : "form views: FAILURES")
+            << std::endl;
+  return failures == 0 ? 0 : 1;
+}
