@@ -10,5 +10,7 @@ zelt_need_display
 # The prefix's desktop process was started without a display (wineboot): let the server end so
 # that the next program starts one on the display.
 timeout 30 "$WINESERVER" -w 2>/dev/null || "$WINESERVER" -k 2>/dev/null || true
+# Without a window manager, Wine draws the title bars itself (and the pictures show them).
+"$WINE" reg add 'HKCU\Software\Wine\X11 Driver' /v Decorated /d N /f >/dev/null 2>&1 || true
 cd "$ZELT_WIN64_DIR"
 "$WINE" form_views_check.exe

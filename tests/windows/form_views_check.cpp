@@ -5,8 +5,9 @@
 // not blank, then clicks and types through window messages and checks what the model saw.
 // With --screens DIR it also writes each window as DIR/<name>.png.
 // Prints one verdict per check; exit code 0 when all pass.
-#include <commctrl.h>
 #include <windows.h>
+
+#include <commctrl.h>
 
 #include <algorithm>
 #include <atomic>
@@ -381,7 +382,7 @@ void FixtureScenario() {
         Verdict(form != nullptr, "the modal form is shown");
         if (form == nullptr) return;
         CheckAgainstTable(form, dialog, "fixture");
-        CheckRendering(form, "fixture");
+        CheckRendering(form, "fixture", "fixture");
 
         // Radio group: the model switches the groups.
         test::Click(test::RadioItem(form, "Type", 1));

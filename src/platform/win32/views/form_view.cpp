@@ -334,6 +334,11 @@ void FormView::Create(Item& item) {
       break;
     }
   }
+  // A new child goes below its older siblings: the group box frame must stay below them all.
+  auto parentItem = byName_.find(c.parent);
+  if (parentItem != byName_.end() && parentItem->second->frame != nullptr)
+    SetWindowPos(parentItem->second->frame, HWND_BOTTOM, 0, 0, 0, 0,
+                 SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE);
   if (item.window != nullptr && !c.enabled) {
     EnableWindow(item.window, FALSE);
     if (item.updown != nullptr) EnableWindow(item.updown, FALSE);
@@ -513,6 +518,8 @@ void FormView::Apply(Item& item, const FormControl& next, bool first) {
         if (!next.enabled) EnableWindow(radio, FALSE);
         item.radios.push_back(radio);
       }
+      if (item.frame != nullptr)
+        SetWindowPos(item.frame, HWND_BOTTOM, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE);
       was.itemIndex = -2;
       if (!first) SetHint(item, next.hint);
     }
