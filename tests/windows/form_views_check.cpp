@@ -15,6 +15,7 @@
 #include <cstdlib>
 #include <functional>
 #include <iostream>
+#include <memory>
 #include <string>
 #include <thread>
 #include <vector>
@@ -51,12 +52,20 @@ void Pump() {
   }
 }
 
-// Runs `robot` on its own thread while the main thread runs `show` (a modal call, or a loop
-// pumping messages), then pumps until the robot is done. A robot that hangs ends the program.
+std::atomic<bool> done{false};  // the scenario's robot has finished
+
+// For non-modal windows: the main thread's part of a scenario while the window is up.
+void PumpUntilRobotDone() {
+  while (!done) Pump();
+}
+
+// Runs `robot` on its own thread while the main thread runs `show` (a modal call, or a window
+// and PumpUntilRobotDone), then pumps until the robot is done. A robot that hangs ends the
+// program.
 void Scenario(const std::string& title, const std::function<void()>& show,
               const std::function<void()>& robot) {
   std::cout << "- " << title << std::endl;
-  std::atomic<bool> done{false};
+  done = false;
   std::thread thread([&] {
     robot();
     done = true;
@@ -382,7 +391,7 @@ void FixtureScenario() {
         Verdict(form != nullptr, "the modal form is shown");
         if (form == nullptr) return;
         CheckAgainstTable(form, dialog, "fixture");
-        CheckRendering(form, "fixture", "fixture");
+        CheckRendering(form, "fixture");
 
         // Radio group: the model switches the groups.
         test::Click(test::RadioItem(form, "Type", 1));
@@ -473,8 +482,42 @@ void FixtureScenario() {
   Verdict(result == ModalResult::Ok, "RunModal returns OK");
 }
 
+void WaitBoxScenario() {
+  std::unique_ptr<platform::WaitBoxWindow> box;
+  Scenario(
+      "the wait box",
+      [&] {
+        box = platform::SystemUi().ShowWaitBox({"Lecture des versions de ZELT32...", ""});
+        PumpUntilRobotDone();
+        box.reset();
+      },
+      [&] {
+        HWND window = test::WaitForm("wait_box");
+        Verdict(window != nullptr, "the wait box is shown");
+        if (window == nullptr) return;
+        RECT r;
+        GetWindowRect(window, &r);
+        const int width = r.right - r.left, height = r.bottom - r.top;
+        const int centreX = GetSystemMetrics(SM_CXSCREEN) / 2;
+        Verdict(width == 297 && height == 65 && std::abs((r.left + r.right) / 2 - centreX) <= 1 &&
+                    (GetWindowLongW(window, GWL_EXSTYLE) & WS_EX_TOPMOST) != 0 &&
+                    (GetWindowLongW(window, GWL_STYLE) & (WS_CAPTION | WS_BORDER)) == 0,
+                "borderless, always on top, 297 x 65, centred");
+        test::OnMain([&] { box->Update({"Lecture des versions de ZELT32...", "Axe Delta"}); });
+        HWND status = FindWindowExW(FindWindowExW(window, nullptr, nullptr, nullptr), nullptr,
+                                    L"Static", nullptr);
+        const RECT s = status != nullptr ? test::RectInParent(status) : RECT{};
+        Verdict(
+            status != nullptr && test::TextOf(status) == "Axe Delta" && s.left == 10 && s.top == 44,
+            "Update: the status line at (10, 44) shows the new text");
+        CheckRendering(window, "wait box", "wait-box");
+      });
+  Verdict(test::FindForm("wait_box") == nullptr, "the wait box goes with its object");
+}
+
 void RunScenarios() {
   FixtureScenario();
+  WaitBoxScenario();
 }
 
 }  // namespace
