@@ -16,12 +16,14 @@
 #include <functional>
 #include <iostream>
 #include <memory>
+#include <optional>
 #include <string>
 #include <thread>
 #include <vector>
 
 #include "platform/form.h"
 #include "platform/ui.h"
+#include "platform/win32/views/file_dialog.h"
 #include "windows/png_file.h"
 #include "windows/window_robot.h"
 
@@ -515,9 +517,48 @@ void WaitBoxScenario() {
   Verdict(test::FindForm("wait_box") == nullptr, "the wait box goes with its object");
 }
 
+void FileDialogScenario() {
+  using namespace std::string_literals;
+  Verdict(platform::views::DialogFilter("INI|*.INI") == L"INI\0*.INI\0\0"s &&
+              platform::views::DialogFilter("INI|*.INI|Tous|*.*") == L"INI\0*.INI\0Tous\0*.*\0\0"s,
+          "file dialog filter: description and pattern pairs, double NUL at the end");
+  std::optional<std::string> chosen;
+  Scenario(
+      "the save file dialog",
+      [&] {
+        chosen = platform::SystemUi().ChooseFile({"parameter_save_file", true, "INI|*.INI", "ini"});
+      },
+      [&] {
+        HWND box = test::WaitMessageBox(10000);
+        Verdict(box != nullptr, "the save dialog is shown");
+        if (box == nullptr) return;
+        // The explorer-style dialog's file name box is cmb13 (or edt1 in older ones).
+        HWND name = GetDlgItem(box, 0x47c);
+        if (name == nullptr) name = GetDlgItem(box, 0x480);
+        test::TypeText(name, "C:\\essai_parametres");
+        test::PressBoxButton(box, IDOK);
+        test::WaitFor([&] { return test::FindMessageBox() == nullptr; }, 10000);
+      });
+  Verdict(chosen && chosen->size() > 20 &&
+              chosen->substr(chosen->size() - 20) == "essai_parametres.ini",
+          "the path chosen, with the default extension: " + chosen.value_or("(none)"));
+  Scenario(
+      "the open file dialog cancelled",
+      [&] {
+        chosen = platform::SystemUi().ChooseFile({"pec_file", false, "INI|*.INI", "ini"});
+      },
+      [&] {
+        HWND box = test::WaitMessageBox(10000);
+        if (box != nullptr) test::PressBoxButton(box, IDCANCEL);
+        test::WaitFor([&] { return test::FindMessageBox() == nullptr; }, 10000);
+      });
+  Verdict(!chosen, "cancelled: no path");
+}
+
 void RunScenarios() {
   FixtureScenario();
   WaitBoxScenario();
+  FileDialogScenario();
 }
 
 }  // namespace
