@@ -261,9 +261,9 @@ class Win32FormWindow final : public FormWindow {
  public:
   explicit Win32FormWindow(FormModel& model) : view_(model, nullptr, false) {
     view_.onCloseBox = [this, &model] {
-      model.WindowClosed();
       ShowWindow(view_.Window(), SW_HIDE);
       shown_ = false;
+      model.WindowClosed();  // last: the model's owner may destroy this window in it
     };
     view_.Show(true);
   }

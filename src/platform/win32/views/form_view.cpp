@@ -788,7 +788,10 @@ bool FormView::Forwarded(HWND panel, UINT message, WPARAM wParam, LPARAM lParam,
       return true;
     case WM_CLOSE:
       if (panel != window_) return false;
-      if (onCloseBox) onCloseBox();
+      if (onCloseBox) {
+        const auto closeBox = onCloseBox;  // its owner may destroy this view meanwhile
+        closeBox();
+      }
       result = 0;
       return true;
     default:
