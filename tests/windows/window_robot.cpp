@@ -248,8 +248,13 @@ void PostTypeText(HWND edit, const std::string& text) {
   Post([edit, text] { SetWindowTextW(edit, Wide(text).c_str()); });
 }
 
-uint32_t PaintedBackground(HWND control) {
-  uint32_t colour = 0;
+namespace {
+
+// Asks the control's parent for its colours, as the control does before it paints.
+void ControlColours(HWND control, uint32_t& background, uint32_t& text) {
+  auto rgb = [](COLORREF c) {
+    return (uint32_t{GetRValue(c)} << 16) | (uint32_t{GetGValue(c)} << 8) | GetBValue(c);
+  };
   OnMain([&] {
     HDC dc = CreateCompatibleDC(nullptr);
     const bool edit = ClassOf(control) == "Edit" && IsWindowEnabled(control) &&
@@ -259,11 +264,24 @@ uint32_t PaintedBackground(HWND control) {
                      reinterpret_cast<WPARAM>(dc), reinterpret_cast<LPARAM>(control)));
     LOGBRUSH look{};
     if (brush != nullptr && GetObjectW(brush, sizeof look, &look) == sizeof look)
-      colour = (GetRValue(look.lbColor) << 16) | (GetGValue(look.lbColor) << 8) |
-               GetBValue(look.lbColor);
+      background = rgb(look.lbColor);
+    text = rgb(GetTextColor(dc));
     DeleteDC(dc);
   });
-  return colour;
+}
+
+}  // namespace
+
+uint32_t PaintedBackground(HWND control) {
+  uint32_t background = 0, text = 0;
+  ControlColours(control, background, text);
+  return background;
+}
+
+uint32_t PaintedTextColour(HWND control) {
+  uint32_t background = 0, text = 0;
+  ControlColours(control, background, text);
+  return text;
 }
 
 size_t Picture::Colours() const {

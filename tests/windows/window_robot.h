@@ -58,8 +58,9 @@ void ClickArrow(HWND updown, bool up);              // a mouse click on the up-d
 void PostClick(HWND button);
 void PostTypeText(HWND edit, const std::string& text);
 
-// The background colour (0xRRGGBB) the view gives `control` when it paints it.
+// The background and text colours (0xRRGGBB) the view gives `control` when it paints it.
 uint32_t PaintedBackground(HWND control);
+uint32_t PaintedTextColour(HWND control);
 
 // The window as shown on the screen, 0xRRGGBB per pixel, row by row.
 struct Picture {
