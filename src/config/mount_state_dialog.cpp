@@ -79,6 +79,66 @@ void TForm_Etat_Telescope::Choose(int index) {
   if (index >= 0 && index <= 2) validation();
 }
 
+platform::FormLook TForm_Etat_Telescope::Look() const {
+  platform::FormLook look;
+  look.id = kDialogId;
+  look.caption = kCaption;
+  look.clientWidth = kClientWidth;
+  look.clientHeight = kClientHeight;
+  return look;
+}
+
+std::vector<platform::FormControl> TForm_Etat_Telescope::Controls() const {
+  using platform::FormControl;
+  using platform::FormControlKind;
+  std::vector<FormControl> out;
+  const auto add = [&out](FormControlKind kind, const char* name, int x, int y, int width,
+                          int height, bool visible) -> FormControl& {
+    FormControl c;
+    c.kind = kind;
+    c.name = name;
+    c.x = x;
+    c.y = y;
+    c.width = width;
+    c.height = height;
+    c.visible = visible;
+    out.push_back(std::move(c));
+    return out.back();
+  };
+  FormControl& radio =
+      add(FormControlKind::RadioGroup, "RadioGroupEtatTelescope", 8, 8, 168, 60, true);
+  radio.caption = kGroupCaption;
+  radio.items = {kFlippedItem, kNotFlippedItem};
+  radio.itemIndex = itemIndex_;
+  add(FormControlKind::Label, "LabelTubeEst", 8, 76, 168, 13, labelTubeEst_).caption =
+      kTubeEastText;
+  add(FormControlKind::Label, "LabelTubeOuest", 8, 76, 168, 13, labelTubeOuest_).caption =
+      kTubeWestText;
+  const struct {
+    Picture picture;
+    const char* name;
+    int y, height;
+  } pictures[] = {{Picture::Image_Zenith_Est, "Image_Zenith_Est", 8, 70},
+                  {Picture::Image_Zenith_Ouest, "Image_Zenith_Ouest", 8, 70},
+                  {Picture::Image_Pied, "Image_Pied", 80, 44},
+                  {Picture::Image_Pied_HemisphereSud, "Image_Pied_HemisphereSud", 80, 44}};
+  for (const auto& p : pictures)
+    add(FormControlKind::Image, p.name, 182, p.y, 104, p.height, PictureVisible(p.picture))
+        .picture = p.name;
+  FormControl& ok = add(FormControlKind::Button, "validation", 110, 140, 75, 25, true);
+  ok.caption = kOkCaption;
+  ok.defaultButton = true;
+  return out;
+}
+
+void TForm_Etat_Telescope::ItemSelected(const std::string& name, int index) {
+  if (name == "RadioGroupEtatTelescope" && index >= 0) SetItemIndex(index);
+}
+
+void TForm_Etat_Telescope::ButtonClicked(const std::string& name) {
+  if (name == "validation") validation();
+}
+
 bool AskTubeWest(platform::Ui& ui, double latitude, bool tubeWest) {
   TForm_Etat_Telescope dialog(latitude);
   const bool south = latitude <= 0;

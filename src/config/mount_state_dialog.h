@@ -9,11 +9,12 @@
 #include <string>
 #include <vector>
 
+#include "platform/form.h"
 #include "platform/ui.h"
 
 namespace zelt::config {
 
-class TForm_Etat_Telescope final : public platform::ModalDialog {
+class TForm_Etat_Telescope final : public platform::FormDialog {
  public:
   static constexpr const char* kDialogId = "mount_state";
   static constexpr const char* kCaption = "Monture « allemande »";
@@ -70,6 +71,14 @@ class TForm_Etat_Telescope final : public platform::ModalDialog {
   void Choose(int index) override;
   void CloseBox() override { result_ = platform::ModalResult::Cancel; }
   platform::ModalResult Result() const override { return result_; }
+
+  // platform::FormModel: the radio group at the left with the tube label under it, the tube
+  // picture above the foot picture at the right (each pair at one place, one shown), and the
+  // button `validation` ("OK", the default).
+  platform::FormLook Look() const override;
+  std::vector<platform::FormControl> Controls() const override;
+  void ItemSelected(const std::string& name, int index) override;
+  void ButtonClicked(const std::string& name) override;
 
  private:
   double Flatitude_;

@@ -388,6 +388,131 @@ void TSetupTelescope::LoadParameters(const std::string& path) {
   SetItemIndex("ComboBox_Accel_DEC", v.accelDEC);
 }
 
+const TSetupTelescope::Control* TSetupTelescope::Named(std::string_view name) const {
+  if (name.empty()) return nullptr;
+  for (const Control& c : controls_)
+    if (c.spec->name == name) return &c;
+  return nullptr;
+}
+
+platform::FormLook TSetupTelescope::Look() const {
+  platform::FormLook look;
+  look.id = kDialogId;
+  look.caption = caption_;
+  look.clientWidth = kClientWidth;
+  look.clientHeight = kClientHeight;
+  return look;
+}
+
+std::vector<platform::FormControl> TSetupTelescope::Controls() const {
+  using platform::FormControlKind;
+  std::vector<platform::FormControl> out;
+  out.reserve(controls_.size());
+  for (size_t i = 0; i < controls_.size(); ++i) {
+    const Control& c = controls_[i];
+    const ControlSpec& s = *c.spec;
+    platform::FormControl f;
+    f.name = s.name.empty() ? "Text" + std::to_string(i) : std::string(s.name);
+    f.parent = s.parent;
+    f.x = s.box.x;
+    f.y = s.box.y;
+    f.width = s.box.width;
+    f.height = s.box.height;
+    f.caption = c.caption;
+    f.hint = c.hint;
+    f.text = c.number ? c.number->Text() : c.text;
+    f.items = c.items;
+    f.itemIndex = c.itemIndex;
+    f.columns = s.columns;
+    f.checked = c.checked;
+    f.value = c.value;
+    f.min = c.min;
+    f.max = c.max;
+    f.step = s.step > 0 ? s.step : 1;
+    f.maxLength = s.maxLength;
+    f.picture = s.kind == ControlKind::Image ? f.name : std::string();
+    f.bold = s.bold;
+    f.italic = s.italic;
+    f.textColor = s.textColor;
+    if (c.number) f.background = c.number->Color();
+    f.visible = c.visible;
+    f.enabled = c.enabled;
+    f.defaultButton = s.defaultButton;
+    f.cancelButton = s.cancelButton;
+    switch (s.kind) {
+      case ControlKind::Page:
+        f.kind = FormControlKind::Page;
+        break;
+      case ControlKind::Group:
+        f.kind = FormControlKind::Group;
+        break;
+      case ControlKind::Label:
+        f.kind = FormControlKind::Label;
+        break;
+      case ControlKind::Edit:
+        f.kind = FormControlKind::Edit;
+        break;
+      case ControlKind::NumberEdit:
+        f.kind = FormControlKind::NumberEdit;
+        break;
+      case ControlKind::ComboBox:
+        f.kind = FormControlKind::ComboBox;
+        break;
+      case ControlKind::CheckBox:
+        f.kind = FormControlKind::CheckBox;
+        break;
+      case ControlKind::RadioGroup:
+        f.kind = FormControlKind::RadioGroup;
+        break;
+      case ControlKind::SpinEdit:
+        f.kind = FormControlKind::SpinEdit;
+        break;
+      case ControlKind::Image:
+        f.kind = FormControlKind::Image;
+        break;
+      case ControlKind::Button:
+        f.kind = FormControlKind::Button;
+        break;
+    }
+    out.push_back(std::move(f));
+  }
+  return out;
+}
+
+void TSetupTelescope::PageSelected(const std::string& page) {
+  const Control* c = Named(page);
+  if (c != nullptr && c->spec->kind == ControlKind::Page) ShowPage(page);
+}
+
+void TSetupTelescope::TextTyped(const std::string& name, const std::string& text) {
+  if (Named(name) != nullptr) TypeText(name, text);
+}
+
+void TSetupTelescope::FocusLeft(const std::string& name) {
+  if (const Control* c = Named(name); c != nullptr && c->number) c->number->Exit();
+}
+
+void TSetupTelescope::CheckSet(const std::string& name, bool checked) {
+  if (Named(name) != nullptr) SetChecked(name, checked);
+}
+
+void TSetupTelescope::ItemSelected(const std::string& name, int index) {
+  const Control* c = Named(name);
+  if (c == nullptr) return;
+  SetItemIndex(name, index);
+  if (c->spec->kind == ControlKind::ComboBox && c->spec->maxLength > 0 && index >= 0 &&
+      index < static_cast<int>(c->items.size()))
+    SetText(name, c->items[static_cast<size_t>(index)]);
+}
+
+void TSetupTelescope::SpinSet(const std::string& name, int value) {
+  if (Named(name) != nullptr) SetSpinValue(name, value);
+}
+
+void TSetupTelescope::ButtonClicked(const std::string& name) {
+  if (Named(name) != nullptr) Click(name);
+}
+
 std::string TSetupTelescope::Prompt() const {
   return Format(
       "Firmware AD %s, DEC %s ; port COM %s", Text("LabelFirmwareAD"), Text("LabelFirmwareDEC"),

@@ -27,6 +27,7 @@
 
 #include "config/numeric_edit.h"
 #include "config/speed_calculator.h"
+#include "platform/form.h"
 #include "platform/ui.h"
 
 namespace zelt::config {
@@ -45,11 +46,30 @@ enum class ControlKind {
   Button,
 };
 
-// One line of the layout.
+// Pixels in the parent's client area: a page's children in the page control's display area, a
+// group's in the group box (its caption takes the top 14 pixels), the pages and the bottom strip
+// in the dialog's client area.
+struct Box {
+  int x = 0, y = 0, width = 0, height = 0;
+};
+
+// The page control holding the eight pages, in the client area, and the display area it leaves
+// its pages (below the tabs, inside the frame).
+inline constexpr Box kPageControlBox = {4, 4, 548, 366};
+inline constexpr int kPageClientWidth = 540;
+inline constexpr int kPageClientHeight = 340;
+
+// Text colours, 0xRRGGBB.
+inline constexpr uint32_t kRedText = 0xFF0000;
+inline constexpr uint32_t kGreenText = 0x008000;
+
+// One line of the layout. The modifiers return a changed copy, so a line reads
+// `Text(parent, box, caption).Bold().Colour(kRedText)`.
 struct ControlSpec {
   std::string_view name;  // unique when not empty; texts without a role have no name
   ControlKind kind;
   std::string_view parent;  // the page or group holding it; empty: the bottom strip
+  Box box;
   std::string_view caption;
   std::string_view hint = {};
   std::string_view items = {};  // '|'-separated
@@ -58,6 +78,47 @@ struct ControlSpec {
   bool enabled = true;
   int min = 0, max = 0, step = 0;  // spin edits
   std::string_view text = {};      // initial text of an edit
+  bool bold = false, italic = false;
+  uint32_t textColor = platform::kSystemColor;
+  int columns = 1;    // radio groups
+  int maxLength = 0;  // edits; a combo box with a maximum has an edit of its own
+  bool defaultButton = false, cancelButton = false;
+
+  constexpr ControlSpec Bold() const {
+    ControlSpec c = *this;
+    c.bold = true;
+    return c;
+  }
+  constexpr ControlSpec Italic() const {
+    ControlSpec c = *this;
+    c.italic = true;
+    return c;
+  }
+  constexpr ControlSpec Colour(uint32_t rgb) const {
+    ControlSpec c = *this;
+    c.textColor = rgb;
+    return c;
+  }
+  constexpr ControlSpec Columns(int count) const {
+    ControlSpec c = *this;
+    c.columns = count;
+    return c;
+  }
+  constexpr ControlSpec MaxLength(int characters) const {
+    ControlSpec c = *this;
+    c.maxLength = characters;
+    return c;
+  }
+  constexpr ControlSpec Default() const {
+    ControlSpec c = *this;
+    c.defaultButton = true;
+    return c;
+  }
+  constexpr ControlSpec Cancel() const {
+    ControlSpec c = *this;
+    c.cancelButton = true;
+    return c;
+  }
 };
 
 // The layout, in the order a view creates the controls: the pages in their order, each with
@@ -76,7 +137,7 @@ struct AxisControlNames {
 };
 AxisControlNames AxisControls(std::string_view suffix);
 
-class TSetupTelescope final : public platform::ModalDialog {
+class TSetupTelescope final : public platform::FormDialog {
  public:
   static constexpr const char* kDialogId = "setup";
   static constexpr const char* kLogQuestionId = "log_file";
@@ -107,7 +168,7 @@ class TSetupTelescope final : public platform::ModalDialog {
   TSetupTelescope(platform::Ui& ui, double latitude, const std::string& documentsFolder);
 
   // The whole state, in layout order.
-  const std::vector<Control>& Controls() const { return controls_; }
+  const std::vector<Control>& State() const { return controls_; }
   // The control of that name; raises DriverError for a name the layout does not hold.
   const Control& Get(std::string_view name) const;
 
@@ -116,7 +177,7 @@ class TSetupTelescope final : public platform::ModalDialog {
 
   void SetCaption(std::string caption) { caption_ = std::move(caption); }
   // The page shown; turned to "Paramètres" each time the dialog is shown.
-  const std::string& ActivePage() const { return activePage_; }
+  std::string ActivePage() const override { return activePage_; }
   void ShowPage(std::string_view page) { activePage_ = page; }
 
   // The text of an edit, number edit, drop-down or label.
@@ -171,7 +232,21 @@ class TSetupTelescope final : public platform::ModalDialog {
   void CloseBox() override { result_ = platform::ModalResult::Cancel; }
   platform::ModalResult Result() const override { return result_; }
 
+  // platform::FormModel: the layout with the controls' state; texts without a name are named
+  // "Text" and their place in the layout. Events naming no control of the layout are ignored.
+  platform::FormLook Look() const override;
+  std::vector<platform::FormControl> Controls() const override;
+  void PageSelected(const std::string& page) override;
+  void TextTyped(const std::string& name, const std::string& text) override;
+  void FocusLeft(const std::string& name) override;  // a number edit's exit check
+  void CheckSet(const std::string& name, bool checked) override;
+  // A drop-down with an edit of its own also shows the chosen item in it.
+  void ItemSelected(const std::string& name, int index) override;
+  void SpinSet(const std::string& name, int value) override;
+  void ButtonClicked(const std::string& name) override;
+
  private:
+  const Control* Named(std::string_view name) const;
   Control& Find(std::string_view name);
   void Changed(const std::string& name);
   void Refuse(const std::string& message);

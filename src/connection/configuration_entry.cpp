@@ -19,6 +19,7 @@
 #include "link/parameter_memory.h"
 #include "link/search_window.h"
 #include "link/wait_box.h"
+#include "platform/form.h"
 
 namespace zelt::connection {
 namespace {
@@ -688,6 +689,9 @@ void Init_telescope_Panel(ConfigurationPlaces& p) {
   dialog.SetChecked("CheckBoxAutoCOM", autoSearch);
   dialog.onLire = [&] { link::Button_LireClick(p.exchange, p.ui, dialog); };
   dialog.onEcrire = [&] { link::Button_EcrireClick(p.exchange, p.ui, p.waiter, dialog); };
+  dialog.chooseFile = [&](bool save) {
+    return p.ui.ChooseFile(platform::FileQuestion{kParameterFileId, save});
+  };
   dialog.checkBeforeOk = [&]() -> std::optional<std::string> {
     const auto values = ReadDialogSettings(dialog);
     if (const auto* refusal = std::get_if<std::string>(&values)) return *refusal;

@@ -56,6 +56,8 @@ inline constexpr const char* kUnknownFirmware = "inconnu";
 inline constexpr const char* kSearchQuestionId = "search_failed";
 inline constexpr const char* kFixedPortSilentId = "fixed_port_silent";
 inline constexpr const char* kFirmwareWarningId = "firmware_warning";
+// The file dialog of the setup dialog's "&Sauver" and "&Charger".
+inline constexpr const char* kParameterFileId = "parameter_save_file";
 
 // What the entry reaches: the seams and the running driver's memory.
 struct ConfigurationPlaces {

@@ -65,6 +65,44 @@ void TForm_scan_zelt::Choose(int index) {
   if (index == 0 && cancelEnabled_) Button_CancelClick();
 }
 
+platform::FormLook TForm_scan_zelt::Look() const {
+  platform::FormLook look;
+  look.id = kDialogId;
+  look.caption = kCaption;
+  look.clientWidth = kClientWidth;
+  look.clientHeight = kClientHeight;
+  look.topmost = true;
+  return look;
+}
+
+std::vector<platform::FormControl> TForm_scan_zelt::Controls() const {
+  using platform::FormControl;
+  using platform::FormControlKind;
+  const auto at = [](FormControlKind kind, const char* name, const int(&box)[4]) {
+    FormControl c;
+    c.kind = kind;
+    c.name = name;
+    c.x = box[0];
+    c.y = box[1];
+    c.width = box[2];
+    c.height = box[3];
+    return c;
+  };
+  FormControl panel = at(FormControlKind::Panel, "Panel_Info", kPanelInfo);
+  panel.caption = panelInfo_;
+  // The button sits in the frame: the frame first, so that the button is drawn over it.
+  FormControl frame = at(FormControlKind::Panel, "PanelCadre", kButtonFrame);
+  FormControl cancel = at(FormControlKind::Button, "Button_Cancel", kButtonCancel);
+  cancel.caption = cancelCaption_;
+  cancel.enabled = cancelEnabled_;
+  cancel.cancelButton = true;
+  return {panel, frame, cancel};
+}
+
+void TForm_scan_zelt::ButtonClicked(const std::string& name) {
+  if (name == "Button_Cancel" && cancelEnabled_) Button_CancelClick();
+}
+
 void TForm_scan_zelt::Idle(uint32_t maxWaitMs) {
   calls_.RunPending(std::chrono::milliseconds(maxWaitMs));
 }

@@ -18,11 +18,12 @@
 #include "link/port_exchange.h"
 #include "link/port_search.h"
 #include "link/synchronised_calls.h"
+#include "platform/form.h"
 #include "platform/ui.h"
 
 namespace zelt::link {
 
-class TForm_scan_zelt final : public platform::ModalDialog {
+class TForm_scan_zelt final : public platform::FormDialog {
  public:
   static constexpr const char* kDialogId = "port_search";
   static constexpr const char* kCaption = "Recherche de ZELT";
@@ -73,6 +74,12 @@ class TForm_scan_zelt final : public platform::ModalDialog {
   void CloseBox() override { Button_CancelClick(); }
   platform::ModalResult Result() const override { return modalResult_; }
   void Idle(uint32_t maxWaitMs) override;
+
+  // platform::FormModel: always on top, centred; Panel_Info, the lowered frame PanelCadre and
+  // Button_Cancel in it.
+  platform::FormLook Look() const override;
+  std::vector<platform::FormControl> Controls() const override;
+  void ButtonClicked(const std::string& name) override;
 
  private:
   SynchronisedCalls calls_;  // before the thread, which uses it until it is joined

@@ -10,12 +10,19 @@
 #include "link/controller_link.h"
 #include "motion/axis_control.h"
 #include "motion/rate_control.h"
+#include "platform/form.h"
 #include "platform/ui.h"
 #include "timing/connection_timer.h"
 
 namespace zelt::motion {
 
-ConsoleControl::ConsoleControl(const ConsoleControlParts& parts) : p_(parts) {}
+ConsoleControl::ConsoleControl(const ConsoleControlParts& parts)
+    : p_(parts),
+      form_(parts.console,
+            {[this] { ActivatePecClicked(); }, [this] { RecordPecClicked(); },
+             [this] { ErasePecClicked(); }, [this] { LoadPecClicked(); },
+             [this] { SavePecClicked(); },
+             [this](std::string_view text) { SendDeltaClicked(text); }, [this] { Closed(); }}) {}
 
 ConsoleControl::~ConsoleControl() = default;
 
@@ -37,11 +44,12 @@ bool ConsoleControl::Show() {
   if (model == nullptr) return false;
   model->Show();
   UpdateModel();
-  const std::string text = model->RenderInfos();
+  // A window the user closed is made again.
+  if (window_ && !window_->Shown()) window_.reset();
   if (window_)
-    window_->Update(text);
+    window_->Refresh();
   else
-    window_ = p_.ui.ShowTextWindow("console", std::string(diag::kConsoleCaption), text);
+    window_ = p_.ui.ShowForm(form_);
   if (timing::WindowTimer* timer = p_.timer.Timer()) timer->SetEnabled(true);
   return true;
 }
@@ -52,6 +60,12 @@ void ConsoleControl::Hide() {
   window_.reset();
 }
 
+void ConsoleControl::Closed() {
+  // The view calls this from its own window: it is freed at the next Show or Hide, not here.
+  if (diag::ConsoleModel* model = p_.console.Model()) model->Hide();
+  p_.timer.Disable();
+}
+
 void ConsoleControl::Refresh() {
   diag::ConsoleModel* model = p_.console.Model();
   if (model == nullptr || !model->UpdatesRunning()) {
@@ -60,7 +74,7 @@ void ConsoleControl::Refresh() {
     if (model == nullptr) window_.reset();
     return;
   }
-  if (UpdateModel() && window_) window_->Update(model->RenderInfos());
+  if (UpdateModel() && window_) window_->Refresh();
 }
 
 void ConsoleControl::ActivatePecClicked() {
@@ -102,6 +116,34 @@ bool ConsoleControl::LoadPecFile(const std::string& path) {
       Raise(Format(kPecLoadRefusedText, address));
   }
   return true;
+}
+
+void ConsoleControl::LoadPecClicked() {
+  RunPecFile(false);
+}
+
+void ConsoleControl::SavePecClicked() {
+  RunPecFile(true);
+}
+
+void ConsoleControl::RunPecFile(bool save) {
+  const diag::ConsoleModel* model = p_.console.Model();
+  if (model == nullptr || !(save ? model->SavePecAllowed() : model->LoadPecAllowed())) return;
+  platform::FileQuestion question;
+  question.id = "pec_file";
+  question.save = save;
+  const std::optional<std::string> path = p_.ui.ChooseFile(question);
+  if (!path) return;
+  try {
+    if (save)
+      SavePecFile(*path);
+    else
+      LoadPecFile(*path);
+  } catch (const DriverError& e) {
+    // As the toolkit shows the exception of a click.
+    p_.log.LogException(save ? kPecSavePlace : kPecLoadPlace);
+    p_.ui.ShowMessage(e.what());
+  }
 }
 
 bool ConsoleControl::SavePecFile(const std::string& path) {

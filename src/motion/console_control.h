@@ -4,8 +4,10 @@
 // and the PEC file load and save over the connection's port.
 //
 // The model (diag/console.h) exists while a connection is open; the console's one-second timer
-// (a connection timer, handler Refresh) likewise. Where the system has no console window (a
-// native host) the Ui's text window prints the page "Infos" each second while shown.
+// (a connection timer, handler Refresh) likewise. The window is the Ui's non-modal form drawn
+// from ConsoleForm (motion/console_form.h); where the system has no windows (a native host) the
+// Ui prints the shown page each second while shown. The PEC files are chosen with the Ui's file
+// dialog (question "pec_file").
 // Host thread only.
 #pragma once
 
@@ -14,6 +16,7 @@
 #include <string_view>
 
 #include "config/settings_records.h"
+#include "motion/console_form.h"
 
 namespace zelt {
 class Log;
@@ -26,7 +29,7 @@ namespace zelt::link {
 class ControllerLink;
 }
 namespace zelt::platform {
-class TextWindow;
+class FormWindow;
 class Ui;
 }  // namespace zelt::platform
 namespace zelt::timing {
@@ -68,6 +71,8 @@ class ConsoleControl {
   bool Show();
   // Hides it and stops the timer.
   void Hide();
+  // The window's close box: the window has hidden itself; the timer stops.
+  void Closed();
   // HandleMessageUpdate, the timer's tick: refreshes the shown console; a failure is logged at
   // "TFormConsole.HandleMessageUpdate". Without a shown console it stops the timer.
   void Refresh();
@@ -91,11 +96,22 @@ class ConsoleControl {
   // acknowledged reply raises kPecSaveNoReplyText and leaves the file untouched.
   bool SavePecFile(const std::string& path);
 
+  // The buttons "Charger Pec" and "Sauver Pec ": the Ui's file dialog (question "pec_file"),
+  // then LoadPecFile or SavePecFile; nothing when the dialog is cancelled or the button may not
+  // be used. A failure is shown in a message box.
+  void LoadPecClicked();
+  void SavePecClicked();
+
+  // The form the window draws.
+  ConsoleForm& Form() { return form_; }
+
  private:
   bool UpdateModel();
+  void RunPecFile(bool save);
 
   ConsoleControlParts p_;
-  std::unique_ptr<platform::TextWindow> window_;
+  ConsoleForm form_;
+  std::unique_ptr<platform::FormWindow> window_;
 };
 
 }  // namespace zelt::motion

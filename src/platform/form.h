@@ -51,6 +51,7 @@ struct FormControl {
   int maxLength = 0;                          // edits: at most that many characters; 0: any
   std::string picture;                        // images
   bool bold = false, italic = false;
+  int fontHeight = 0;  // pixels; 0: the dialog font
   uint32_t textColor = kSystemColor;
   uint32_t background = kSystemColor;  // number edits show their refusal colour here
   bool visible = true;

@@ -44,6 +44,60 @@ platform::ModalResult FlipDialog::Result() const {
                                                  : platform::ModalResult::Cancel;
 }
 
+platform::FormLook FlipDialog::Look() const {
+  platform::FormLook look;
+  look.id = DialogId();
+  look.caption = Caption();
+  look.clientWidth = FlipQuestion::kClientWidth;
+  look.clientHeight = FlipQuestion::kClientHeight;
+  return look;
+}
+
+std::vector<platform::FormControl> FlipDialog::Controls() const {
+  using platform::FormControl;
+  using platform::FormControlKind;
+  const FlipQuestion& q = model_.Question();
+  const bool red = q.colour == FlipColour::Red;
+  const uint32_t colour = red ? 0xFF0000 : 0x008000;
+  std::vector<FormControl> out;
+  const auto add = [&out](FormControlKind kind, const char* name, int x, int y, int width,
+                          int height, const std::string& caption) -> FormControl& {
+    FormControl c;
+    c.kind = kind;
+    c.name = name;
+    c.x = x;
+    c.y = y;
+    c.width = width;
+    c.height = height;
+    c.caption = caption;
+    out.push_back(std::move(c));
+    return out.back();
+  };
+  add(FormControlKind::Image, "Image_Feu", 8, 10, 40, 104, "").picture =
+      red ? "Image_FeuRouge" : "Image_FeuVert";
+  FormControl& headline = add(FormControlKind::Label, "LabelTitre", 56, 6, 203, 28, q.headline);
+  headline.bold = true;
+  headline.fontHeight = FlipQuestion::kHeadlinePixels;
+  headline.textColor = colour;
+  add(FormControlKind::Label, "Label2", 56, 40, 203, 13, q.lines[0]);
+  add(FormControlKind::Label, "Label3", 56, 54, 203, 13, q.lines[1]);
+  add(FormControlKind::Label, "Label4", 56, 68, 203, 13, q.lines[2]);
+  FormControl& emphasis = add(FormControlKind::Label, "Label5", 56, 88, 203, 13, q.emphasis);
+  emphasis.bold = true;
+  emphasis.textColor = colour;
+  FormControl& left = add(FormControlKind::Button, "ButtonLeft", 40, 126, 85, 25, q.left.caption);
+  left.hint = q.left.hint;
+  left.defaultButton = true;
+  add(FormControlKind::Button, "ButtonRight", 142, 126, 85, 25, q.right.caption).hint =
+      q.right.hint;
+  return out;
+}
+
+void FlipDialog::ButtonClicked(const std::string& name) {
+  if (name == "ButtonLeft") model_.Press(FlipButton::Left);
+  if (name == "ButtonRight") model_.Press(FlipButton::Right);
+}
+
 FlipAnswer AskFlip(platform::Ui& ui, FlipColour colour) {
   FlipDialog dialog(colour);
   ui.RunModal(dialog);

@@ -4,6 +4,7 @@
 
 #include <chrono>
 
+#include "platform/form_text.h"
 #include "support/thread_signal.h"
 
 namespace zelt::test {
@@ -52,7 +53,45 @@ class RecordedTextWindow final : public platform::TextWindow {
   std::shared_ptr<ScriptedUi::TextWindow> window_;
 };
 
+class RecordedForm final : public platform::FormWindow {
+ public:
+  explicit RecordedForm(std::shared_ptr<ScriptedUi::Form> form) : form_(std::move(form)) {
+    Refresh();
+  }
+  ~RecordedForm() override { form_->closed = true; }
+  void Refresh() override { form_->texts.push_back(platform::FormText(*form_->model)); }
+  bool Shown() const override { return form_->shown; }
+
+ private:
+  std::shared_ptr<ScriptedUi::Form> form_;
+};
+
 }  // namespace
+
+void ScriptedUi::AnswerFile(std::string id, std::optional<std::string> path) {
+  files_.emplace_back(std::move(id), std::move(path));
+}
+
+std::optional<std::string> ScriptedUi::ChooseFile(const platform::FileQuestion& question) {
+  fileQuestions.push_back(question);
+  for (auto it = files_.begin(); it != files_.end(); ++it) {
+    if (it->first != question.id) continue;
+    std::optional<std::string> path = std::move(it->second);
+    files_.erase(it);
+    return path;
+  }
+  return std::nullopt;
+}
+
+std::unique_ptr<platform::FormWindow> ScriptedUi::ShowForm(platform::FormModel& model) {
+  auto form = std::make_shared<Form>();
+  const platform::FormLook look = model.Look();
+  form->id = look.id;
+  form->caption = look.caption;
+  form->model = &model;
+  forms.push_back(form);
+  return std::make_unique<RecordedForm>(form);
+}
 
 void ScriptedUi::Answer(std::string id, std::string answer) {
   answers_.push_back({std::move(id), std::move(answer)});

@@ -9,9 +9,11 @@
 
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
+#include "platform/form.h"
 #include "platform/ui.h"
 
 namespace zelt::test {
@@ -32,6 +34,15 @@ class ScriptedUi : public platform::Ui {
     std::vector<std::string> texts;  // the text shown, then each update
     bool closed = false;
   };
+  // A non-modal form: its text (platform/form_text.h) when shown and at each Refresh. A test
+  // closes it as the user would by clearing `shown` and calling the model's WindowClosed.
+  struct Form {
+    std::string id, caption;
+    platform::FormModel* model = nullptr;
+    std::vector<std::string> texts;
+    bool shown = true;
+    bool closed = false;  // the window was destroyed
+  };
   struct WaitBox {
     std::vector<platform::WaitBoxLook> looks;  // the look shown, then each update
     bool closed = false;
@@ -39,6 +50,9 @@ class ScriptedUi : public platform::Ui {
 
   // Queues an answer: "ok", "cancel", "yes", "no" for boxes, a choice name for dialogs.
   void Answer(std::string id, std::string answer);
+  // Queues a file dialog's answer for the question `id`: a path, or nothing (cancelled). A file
+  // question without a queued answer is cancelled.
+  void AnswerFile(std::string id, std::optional<std::string> path);
 
   std::function<void(platform::ModalDialog&)> whileModal;
   // Runs while a box is shown, before it is answered.
@@ -49,6 +63,8 @@ class ScriptedUi : public platform::Ui {
   std::vector<Ran> dialogs;
   std::vector<std::shared_ptr<WaitBox>> waitBoxes;
   std::vector<std::shared_ptr<TextWindow>> textWindows;
+  std::vector<std::shared_ptr<Form>> forms;
+  std::vector<platform::FileQuestion> fileQuestions;
 
   platform::ModalResult Ask(const platform::MessageQuestion& question) override;
   platform::ModalResult RunModal(platform::ModalDialog& dialog) override;
@@ -56,6 +72,8 @@ class ScriptedUi : public platform::Ui {
   std::unique_ptr<platform::TextWindow> ShowTextWindow(const std::string& id,
                                                        const std::string& caption,
                                                        const std::string& text) override;
+  std::unique_ptr<platform::FormWindow> ShowForm(platform::FormModel& model) override;
+  std::optional<std::string> ChooseFile(const platform::FileQuestion& question) override;
 
  private:
   struct Queued {
@@ -66,6 +84,7 @@ class ScriptedUi : public platform::Ui {
   const std::string* Take(const std::string& id);
 
   std::vector<Queued> answers_;
+  std::vector<std::pair<std::string, std::optional<std::string>>> files_;
 };
 
 }  // namespace zelt::test

@@ -35,11 +35,11 @@ class ConsoleAtWork : public ::testing::Test {
   DriverState& state = *driver.state;
 };
 
-TEST_F(ConsoleAtWork, ShownItPrintsTheInfosPageEachSecondUntilHidden) {
+TEST_F(ConsoleAtWork, ShownItRefreshesTheInfosPageEachSecondUntilHidden) {
   state.console.values.With([](diag::InfosConsoleVar& v) { v.alphaCounter = 1234; });
   ASSERT_TRUE(state.consoleControl.Show());
-  ASSERT_EQ(driver.ui.textWindows.size(), 1u);
-  const auto& window = *driver.ui.textWindows[0];
+  ASSERT_EQ(driver.ui.forms.size(), 1u);
+  const auto& window = *driver.ui.forms[0];
   EXPECT_EQ(window.caption, "Console ZELT");
   EXPECT_NE(window.texts[0].find("1234"), std::string::npos);
 
@@ -58,7 +58,7 @@ TEST_F(ConsoleAtWork, WithoutAConsoleShowAnswersFalseAndAClosedConnectionStopsTh
   ASSERT_TRUE(state.consoleControl.Show());
   state.consoleWindow.Free();  // the connection closed, its timer not yet freed
   Second();
-  EXPECT_TRUE(driver.ui.textWindows[0]->closed);
+  EXPECT_TRUE(driver.ui.forms[0]->closed);
   EXPECT_FALSE(state.consoleTimer.Running());
   EXPECT_FALSE(state.consoleControl.Show());
 }

@@ -23,7 +23,7 @@ struct SetupDialogTest : ::testing::Test {
 
 TEST_F(SetupDialogTest, LayoutHoldsThePagesInOrderAndTheFirstStates) {
   std::vector<std::string> pages;
-  for (const auto& c : dialog.Controls())
+  for (const auto& c : dialog.State())
     if (c.spec->kind == ControlKind::Page) pages.push_back(c.caption);
   EXPECT_EQ(pages,
             (std::vector<std::string>{"Paramètres", "Pointage", "Aide", "Calcul", "Coordonnées",

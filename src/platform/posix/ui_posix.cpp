@@ -8,6 +8,8 @@
 #include <utility>
 
 #include "common/same_name.h"
+#include "platform/form.h"
+#include "platform/form_text.h"
 #include "platform/main_thread.h"
 #include "platform/whole_file.h"
 
@@ -111,6 +113,39 @@ class PrintedTextWindow final : public TextWindow {
   std::string id_;
   std::string caption_;
 };
+
+class PrintedForm final : public FormWindow {
+ public:
+  PrintedForm(std::FILE* out, FormModel& model) : out_(out), model_(model) { Refresh(); }
+  void Refresh() override {
+    const std::string text = FormText(model_);
+    const std::string prefix = "[ZELT32] " + model_.Look().id + ": ";
+    std::string lines;
+    size_t start = 0;
+    while (start < text.size()) {
+      size_t end = text.find('\n', start);
+      if (end == std::string::npos) end = text.size();
+      lines += prefix + text.substr(start, end - start) + "\n";
+      start = end + 1;
+    }
+    std::fputs(lines.c_str(), out_);
+    std::fflush(out_);
+  }
+  bool Shown() const override { return true; }
+
+ private:
+  std::FILE* out_;
+  FormModel& model_;
+};
+
+// `path` with the default extension when it has none.
+std::string WithExtension(const std::string& path, const std::string& extension) {
+  const size_t name = path.find_last_of("/\\");
+  const size_t dot = path.find_last_of('.');
+  if (extension.empty() || (dot != std::string::npos && (name == std::string::npos || dot > name)))
+    return path;
+  return path + "." + extension;
+}
 
 class PrintedWaitBox final : public WaitBoxWindow {
  public:
@@ -306,6 +341,35 @@ std::unique_ptr<TextWindow> PosixUi::ShowTextWindow(const std::string& id,
   auto window = std::make_unique<PrintedTextWindow>(options_.out, id, caption);
   window->Update(text);
   return window;
+}
+
+std::unique_ptr<FormWindow> PosixUi::ShowForm(FormModel& model) {
+  return std::make_unique<PrintedForm>(options_.out, model);
+}
+
+std::optional<std::string> PosixUi::ChooseFile(const FileQuestion& question) {
+  Say(question.id + ": " + (question.save ? "file to save" : "file to open") + " (" +
+      question.filter + ")");
+  std::optional<std::string> path;
+  std::string source = "default";
+  if (options_.script) {
+    if (const auto answer = options_.script->Take(question.id)) {
+      source = "script";
+      if (!SameName(*answer, "cancel")) path = *answer;
+    }
+  } else if (options_.terminal >= 0) {
+    Say("  path [empty: cancel]? ");
+    std::string line;
+    LineRead read;
+    while ((read = ReadTerminalLine(kPollMs, line)) == LineRead::Nothing) Pump();
+    if (read == LineRead::Line) {
+      source = "terminal";
+      if (!line.empty()) path = line;
+    }
+  }
+  if (path) path = WithExtension(*path, question.defaultExtension);
+  Say("  -> " + (path ? *path : std::string("cancel")) + " (" + source + ")");
+  return path;
 }
 
 }  // namespace zelt::platform::posix

@@ -37,6 +37,13 @@ class PosixUi final : public Ui {
   // Writes the caption and then the text at each Update, "[ZELT32] <id>: " before each line.
   std::unique_ptr<TextWindow> ShowTextWindow(const std::string& id, const std::string& caption,
                                              const std::string& text) override;
+  // Writes the form as text (platform/form_text.h) when shown and at each Refresh, "[ZELT32]
+  // <id>: " before each line; it stays shown until destroyed.
+  std::unique_ptr<FormWindow> ShowForm(FormModel& model) override;
+  // A path from the script (the question's id and the path, one word) or the terminal (a line;
+  // empty: cancel); "cancel", or nobody, cancels. A path without an extension takes the
+  // question's default extension, as the file dialogs do.
+  std::optional<std::string> ChooseFile(const FileQuestion& question) override;
 
  private:
   enum class LineRead { Line, Nothing, Closed };
