@@ -21,9 +21,20 @@
 #include <thread>
 #include <vector>
 
+#include "config/link_settings.h"
+#include "config/mount_state_dialog.h"
+#include "config/setup_dialog.h"
+#include "diag/console.h"
+#include "diag/log.h"
+#include "link/port_exchange.h"
+#include "link/search_window.h"
+#include "motion/console_form.h"
+#include "platform/clock.h"
 #include "platform/form.h"
+#include "platform/serial_port.h"
 #include "platform/ui.h"
 #include "platform/win32/views/file_dialog.h"
+#include "pointing/flip_dialog.h"
 #include "windows/png_file.h"
 #include "windows/window_robot.h"
 
@@ -73,7 +84,7 @@ void Scenario(const std::string& title, const std::function<void()>& show,
     done = true;
   });
   std::thread watchdog([&] {
-    for (int i = 0; i < 1200 && !done; ++i)
+    for (int i = 0; i < 3600 && !done; ++i)
       std::this_thread::sleep_for(std::chrono::milliseconds(50));
     if (!done) {
       std::cout << "  FAIL  " << title << ": the robot hung" << std::endl;
@@ -124,8 +135,9 @@ void CheckAgainstTable(HWND form, const platform::FormModel& model, const std::s
   auto expect = [&](bool ok, const FormControl& c, const std::string& detail) {
     if (!ok) wrong.push_back(c.name + ": " + detail);
   };
+  const test::WindowIndex index(form);
   for (const FormControl& c : controls) {
-    HWND window = NamedOne(form, c.name, ClassFor(c.kind));
+    HWND window = index.One(c.name, ClassFor(c.kind));
     if (window == nullptr) {
       expect(false, c, "no window");
       continue;
@@ -150,7 +162,7 @@ void CheckAgainstTable(HWND form, const platform::FormModel& model, const std::s
         expect(test::TextOf(window) == c.text, c, "text '" + test::TextOf(window) + "'");
         break;
       case FormControlKind::SpinEdit: {
-        HWND arrows = NamedOne(form, c.name, "msctls_updown32");
+        HWND arrows = index.One(c.name, "msctls_updown32");
         const RECT a = arrows != nullptr ? test::RectInParent(arrows) : RECT{};
         expect(arrows != nullptr && std::min(a.left, r.left) == c.x &&
                    std::max(a.right, r.right) == c.x + c.width && height == c.height,
@@ -180,7 +192,7 @@ void CheckAgainstTable(HWND form, const platform::FormModel& model, const std::s
       case FormControlKind::RadioGroup: {
         int checked = -1;
         for (size_t i = 0; i < c.items.size(); ++i) {
-          HWND radio = test::RadioItem(form, c.name, static_cast<int>(i));
+          HWND radio = index.Radio(c.name, static_cast<int>(i));
           expect(radio != nullptr && test::TextOf(radio) == c.items[i], c, "item " + c.items[i]);
           if (radio != nullptr && SendMessageW(radio, BM_GETCHECK, 0, 0) == BST_CHECKED)
             checked = static_cast<int>(i);
@@ -201,7 +213,7 @@ void CheckAgainstTable(HWND form, const platform::FormModel& model, const std::s
       expect((IsWindowEnabled(window) != FALSE) == c.enabled, c, "enabled state");
   }
   std::string detail;
-  for (size_t i = 0; i < wrong.size() && i < 6; ++i) detail += "\n          " + wrong[i];
+  for (size_t i = 0; i < wrong.size() && i < 12; ++i) detail += "\n          " + wrong[i];
   Verdict(wrong.empty(),
           what + ": " + std::to_string(controls.size()) + " controls match the table" + detail);
 }
@@ -555,10 +567,318 @@ void FileDialogScenario() {
   Verdict(!chosen, "cancelled: no path");
 }
 
+// ----- the driver's own windows
+
+using test::RadioItem;
+
+// Selects the tab of `page` and waits for the model to show it.
+void ShowPage(HWND form, const platform::FormModel& model, int index, const std::string& page) {
+  test::SelectTab(test::TabControl(form), index);
+  std::string active;
+  test::OnMain([&] { active = model.ActivePage(); });
+  Verdict(active == page && IsWindowVisible(NamedOne(form, page, "Zelt32Panel")),
+          "tab " + std::to_string(index) + ": page " + page + " shown");
+}
+
+void SetupScenario() {
+  config::TSetupTelescope dialog(platform::SystemUi(), 0.8, "C:\\users\\zelt\\Documents");
+  for (const char* port : {"1", "3", "4"}) dialog.AddItem("ComboBoxNumCOM", port);
+  dialog.SetText("ComboBoxNumCOM", "3");
+  dialog.creating = false;
+  ModalResult result = ModalResult::None;
+  Scenario(
+      "the setup dialog", [&] { result = platform::SystemUi().RunModal(dialog); },
+      [&] {
+        HWND form = test::WaitForm(config::TSetupTelescope::kDialogId);
+        Verdict(form != nullptr, "the setup dialog is shown");
+        if (form == nullptr) return;
+        CheckAgainstTable(form, dialog, "setup");
+        CheckRendering(form, "setup, Paramètres", "setup-parametres");
+        ShowPage(form, dialog, 1, "TabSheetPointage");
+        CheckRendering(form, "setup, Pointage (fork)", "setup-pointage-fourche");
+
+        // The mount type: the German groups replace the fork's.
+        ShowPage(form, dialog, 0, "TabSheetParametres");
+        test::Click(RadioItem(form, "RadioGroupTypeMonture", 1));
+        ShowPage(form, dialog, 1, "TabSheetPointage");
+        Verdict(IsWindowVisible(NamedOne(form, "GroupBoxMontureAllemande", "Zelt32Panel")) &&
+                    !IsWindowVisible(NamedOne(form, "GroupBoxMontureFourche", "Zelt32Panel")),
+                "German mount: its group shown, the fork's hidden");
+        CheckAgainstTable(form, dialog, "setup, German");
+        CheckRendering(form, "setup, Pointage (German)", "setup-pointage-allemande");
+
+        // The critical hour angles bound the flip hour angle.
+        HWND east = NamedOne(form, "SpinEdit_Angle_horaire_critique_Est", "Edit");
+        HWND west = NamedOne(form, "SpinEdit_Angle_horaire_critique_Ouest", "Edit");
+        HWND flip = NamedOne(form, "SpinEdit_Angle_horaire_Retournement", "Edit");
+        HWND flipArrows = NamedOne(form, "SpinEdit_Angle_horaire_Retournement", "msctls_updown32");
+        test::Focus(east);
+        test::TypeText(east, "-60");
+        test::Focus(west);
+        test::TypeText(west, "120");
+        test::Focus(flip);
+        test::TypeText(flip, "90");
+        test::Focus(west);
+        test::TypeText(west, "30");
+        test::Focus(east);
+        Verdict(dialog.SpinValue("SpinEdit_Angle_horaire_Retournement") == 30 &&
+                    test::TextOf(flip) == "30",
+                "critical West 30 with the flip angle at 90: the flip angle becomes 30 (" +
+                    test::TextOf(flip) + ")");
+        test::ClickArrow(flipArrows, true);
+        Verdict(dialog.SpinValue("SpinEdit_Angle_horaire_Retournement") == 30,
+                "the flip angle's up arrow stops at 30");
+        for (int i = 0; i < 8; ++i) test::ClickArrow(flipArrows, false);
+        Verdict(dialog.SpinValue("SpinEdit_Angle_horaire_Retournement") == -60 &&
+                    test::TextOf(flip) == "-60",
+                "its down arrow stops at the critical East angle, -60");
+        int low = 0, high = 0;
+        test::OnMain([&] {
+          SendMessageW(flipArrows, UDM_GETRANGE32, reinterpret_cast<WPARAM>(&low),
+                       reinterpret_cast<LPARAM>(&high));
+        });
+        Verdict(low == -60 && high == 30, "the arrows' range follows: -60 to 30");
+
+        ShowPage(form, dialog, 2, "TabSheetAide");
+        CheckRendering(form, "setup, Aide", "setup-aide");
+
+        // The calculator.
+        ShowPage(form, dialog, 3, "TabSheetCalcul");
+        HWND use = NamedOne(form, "Button_Utiliser", "Button");
+        Verdict(use != nullptr && !IsWindowEnabled(use), "Utiliser disabled at first");
+        test::Click(NamedOne(form, "Button_Evaluer", "Button"));
+        const std::string resolution = test::TextOf(NamedOne(form, "LabelResolAlpha", "Static"));
+        Verdict(resolution.find("9216000") != std::string::npos && IsWindowEnabled(use),
+                "Evaluer: '" + resolution + "', Utiliser enabled");
+        CheckRendering(form, "setup, Calcul", "setup-calcul");
+        // Actuel reads the speed fields, empty here: it may refuse them in a box.
+        test::PostClick(NamedOne(form, "Button_Actuel", "Button"));
+        if (HWND refusal = test::WaitMessageBox(1000)) test::PressBoxButton(refusal, IDOK);
+        test::WaitFor([&] { return test::FindMessageBox() == nullptr && !IsWindowEnabled(use); },
+                      2000);
+        Verdict(!IsWindowEnabled(use), "Actuel: Utiliser disabled again");
+
+        // A numeric field refuses a letter: the box, the red field, the old text.
+        ShowPage(form, dialog, 4, "TabSheetCoordonnees");
+        HWND degrees = NamedOne(form, "NbreEditLongDeg", "Edit");
+        const std::string before = test::TextOf(degrees);
+        test::Focus(degrees);
+        test::PostTypeText(degrees, before + "a");
+        HWND box = test::WaitMessageBox();
+        Verdict(box != nullptr && test::MessageBoxText(box) ==
+                                      "Entrée incorrecte (caractères A-Z, ou a-z sont interdits) !",
+                "a letter in a numeric field: the refusal box");
+        Verdict(test::PaintedBackground(degrees) == 0xFF4444, "the field is red during the box");
+        if (box != nullptr) test::PressBoxButton(box, IDOK);
+        test::WaitFor([&] { return test::FindMessageBox() == nullptr; });
+        test::WaitFor([&] { return test::TextOf(degrees) == before; }, 2000);
+        Verdict(test::TextOf(degrees) == before && test::PaintedBackground(degrees) != 0xFF4444,
+                "after the box: the text as before ('" + before + "'), the colour back");
+        CheckRendering(form, "setup, Coordonnées", "setup-coordonnees");
+
+        const char* pages[][3] = {{"5", "TabSheetJeux", "setup-jeux"},
+                                  {"6", "TabSheetPortCOM", "setup-port"},
+                                  {"7", "TabSheetKingPEC", "setup-king-pec"}};
+        for (const auto& page : pages) {
+          ShowPage(form, dialog, std::atoi(page[0]), page[1]);
+          CheckRendering(form, std::string("setup, ") + page[1], page[2]);
+        }
+
+        // The log question: Cancel leaves the box unchecked, OK keeps it.
+        HWND log = NamedOne(form, "CheckBoxLogFile", "Button");
+        test::PostClick(log);
+        box = test::WaitMessageBox();
+        Verdict(box != nullptr &&
+                    test::MessageBoxText(box) == config::TSetupTelescope::kLogQuestionText,
+                "checking the log file: the question");
+        if (box != nullptr) test::PressBoxButton(box, IDCANCEL);
+        test::WaitFor([&] { return test::FindMessageBox() == nullptr; });
+        test::WaitFor([&] { return SendMessageW(log, BM_GETCHECK, 0, 0) == BST_UNCHECKED; }, 2000);
+        Verdict(!dialog.Checked("CheckBoxLogFile") &&
+                    SendMessageW(log, BM_GETCHECK, 0, 0) == BST_UNCHECKED,
+                "Cancel: the log file box unchecked again");
+
+        test::Click(NamedOne(form, "Button1", "Button"));
+        test::WaitFor(
+            [&] { return test::FindForm(config::TSetupTelescope::kDialogId) == nullptr; });
+      });
+  Verdict(result == ModalResult::Ok, "&OK closes the setup dialog with OK");
+}
+
+void ConsoleScenario() {
+  diag::Console console;
+  console.Create();
+  console.Model()->Show();
+  diag::InfosConsoleVar values{};
+  int closed = 0, activations = 0;
+  motion::ConsoleForm::Actions actions;
+  actions.closed = [&] { ++closed; };
+  actions.activatePec = [&] { ++activations; };
+  motion::ConsoleForm model(console, actions);
+  std::unique_ptr<platform::FormWindow> window;
+  Scenario(
+      "the console",
+      [&] {
+        console.Model()->Update(values, {});
+        window = platform::SystemUi().ShowForm(model);
+        PumpUntilRobotDone();
+        window.reset();
+      },
+      [&] {
+        HWND form = test::WaitForm(motion::ConsoleForm::kFormId);
+        Verdict(form != nullptr, "the console is shown");
+        if (form == nullptr) return;
+        Verdict((GetWindowLongW(form, GWL_EXSTYLE) & (WS_EX_TOPMOST | WS_EX_TOOLWINDOW)) ==
+                    (WS_EX_TOPMOST | WS_EX_TOOLWINDOW),
+                "a tool window, always on top");
+        CheckAgainstTable(form, model, "console");
+        CheckRendering(form, "console, Infos", "console-infos");
+        RECT before, after;
+        GetClientRect(form, &before);
+        ShowPage(form, model, 1, motion::ConsoleForm::kPecPage);
+        GetClientRect(form, &after);
+        Verdict(after.bottom < before.bottom, "PEC Interne: the window gets lower (" +
+                                                  std::to_string(before.bottom) + " -> " +
+                                                  std::to_string(after.bottom) + ")");
+        HWND activer = NamedOne(form, "ButtonActiverPEC", "Button");
+        HWND effacer = NamedOne(form, "ButtonEffacerMem", "Button");
+        Verdict(IsWindowEnabled(activer) && IsWindowEnabled(effacer) &&
+                    test::TextOf(activer) == "Activer",
+                "status byte 0: every PEC button enabled, Activer");
+        CheckRendering(form, "console, PEC Interne", "console-pec");
+        test::Click(activer);
+        Verdict(activations == 1, "Activer: the activation asked once");
+        values.statusByte = 2;
+        test::OnMain([&] {
+          console.Model()->Update(values, {});
+          window->Refresh();
+        });
+        Verdict(!IsWindowEnabled(activer) && !IsWindowEnabled(effacer) &&
+                    test::TextOf(activer) == "Désactiver",
+                "status byte 2: Désactiver, every PEC button disabled");
+        values.statusByte = 1;
+        test::OnMain([&] {
+          console.Model()->Update(values, {});
+          window->Refresh();
+        });
+        Verdict(IsWindowEnabled(activer) && !IsWindowEnabled(effacer),
+                "status byte 1: Désactiver enabled, the others disabled");
+        test::OnMain([&] { SendMessageW(form, WM_CLOSE, 0, 0); });
+        Verdict(closed == 1 && !IsWindowVisible(form), "the close box: hidden, the owner told");
+      });
+}
+
+void FlipScenario(pointing::FlipColour colour) {
+  const bool red = colour == pointing::FlipColour::Red;
+  pointing::FlipDialog dialog(colour);
+  Scenario(
+      red ? "the red flip question" : "the green flip question",
+      [&] { platform::SystemUi().RunModal(dialog); },
+      [&] {
+        HWND form = test::WaitForm(red ? "flip_red" : "flip_green");
+        Verdict(form != nullptr, "the flip question is shown");
+        if (form == nullptr) return;
+        CheckAgainstTable(form, dialog, red ? "red flip" : "green flip");
+        HWND headline = NamedOne(form, "LabelTitre", "Static");
+        Verdict(test::TextOf(headline) == (red ? "Attention !" : "Prudence !") &&
+                    test::PaintedTextColour(headline) == (red ? 0xFF0000u : 0x008000u),
+                "the headline in its colour");
+        CheckRendering(form, "flip question", red ? "flip-red" : "flip-green");
+        test::Click(NamedOne(form, "ButtonLeft", "Button"));
+        test::WaitFor([&] { return test::FindForm(red ? "flip_red" : "flip_green") == nullptr; });
+      });
+  const pointing::FlipAnswer expected =
+      red ? pointing::FlipAnswer::GiveUp : pointing::FlipAnswer::GoAhead;
+  Verdict(dialog.Model().Answer() == expected, red ? "Renoncer: abandon" : "Confirmer: go ahead");
+}
+
+void MountStateScenario() {
+  config::TForm_Etat_Telescope dialog(-0.6);
+  ModalResult result = ModalResult::None;
+  Scenario(
+      "the mount-state question", [&] { result = platform::SystemUi().RunModal(dialog); },
+      [&] {
+        HWND form = test::WaitForm(config::TForm_Etat_Telescope::kDialogId);
+        Verdict(form != nullptr, "the mount-state question is shown");
+        if (form == nullptr) return;
+        test::Click(RadioItem(form, "RadioGroupEtatTelescope", 1));
+        Verdict(IsWindowVisible(NamedOne(form, "LabelTubeOuest", "Static")) &&
+                    !IsWindowVisible(NamedOne(form, "LabelTubeEst", "Static")) &&
+                    IsWindowVisible(NamedOne(form, "Image_Zenith_Ouest", "Static")) &&
+                    IsWindowVisible(NamedOne(form, "Image_Pied_HemisphereSud", "Static")),
+                "Non retourné in the south: tube west, its label, the southern foot");
+        CheckAgainstTable(form, dialog, "mount state");
+        CheckRendering(form, "mount state", "mount-state");
+        test::Click(NamedOne(form, "validation", "Button"));
+      });
+  Verdict(result == ModalResult::Ok && dialog.ItemIndex() == 1, "OK with Non retourné");
+}
+
+void SearchScenario() {
+  platform::Clock& clock = platform::SystemClock();
+  Log log(clock, "");
+  config::LinkSettings settings;
+  link::PortExchange exchange(platform::SystemSerialPorts(), clock, log, settings);
+  bool cancelled = false;
+  // Ports that do not exist: each costs the search a second, so the window stays a while.
+  link::TForm_scan_zelt search(exchange, {"201", "202", "203", "204"}, 0, 100, cancelled);
+  Scenario(
+      "the port search window", [&] { search.Show(platform::SystemUi()); },
+      [&] {
+        HWND form = test::WaitForm(link::TForm_scan_zelt::kDialogId);
+        Verdict(form != nullptr, "the search window is shown");
+        if (form == nullptr) return;
+        HWND info = NamedOne(form, "Panel_Info", "Zelt32Panel");
+        test::WaitFor([&] {
+          std::string text;
+          test::OnMain([&] { text = search.Panel_Info(); });
+          return text == "Recherche ZELT32 sur COM 201";
+        });
+        CheckAgainstTable(form, search, "search");
+        CheckRendering(form, "search", "search");
+        // The button is drawn over the frame that holds it.
+        const test::Picture shot = test::Capture(form);
+        HWND cancelButton = NamedOne(form, "Button_Cancel", "Button");
+        RECT button;
+        GetWindowRect(cancelButton, &button);
+        RECT frame;
+        GetWindowRect(form, &frame);
+        const uint32_t face = GetSysColor(COLOR_BTNFACE);
+        const uint32_t faceRgb = (GetRValue(face) << 16) | (GetGValue(face) << 8) | GetBValue(face);
+        int lines = 0;  // pixels of the button's caption or edges in its middle row
+        const int row = (button.top + button.bottom) / 2 - frame.top;
+        for (int x = button.left + 3 - frame.left;
+             x < button.right - 3 - frame.left && row >= 0 && row < shot.height && x < shot.width;
+             ++x)
+          if (shot.pixels[static_cast<size_t>(row) * shot.width + x] != faceRgb) ++lines;
+        Verdict(lines > 0, "the cancel button is drawn over its frame");
+        HWND cancel = NamedOne(form, "Button_Cancel", "Button");
+        test::Click(cancel);
+        Verdict(test::TextOf(cancel) == "Patientez...." && !IsWindowEnabled(cancel),
+                "Annuler: Patientez...., disabled");
+        bool shownOrEnded = false;
+        test::OnMain([&] {
+          SendMessageW(form, WM_CLOSE, 0, 0);
+          shownOrEnded = IsWindowVisible(form) || search.Result() != ModalResult::None;
+        });
+        Verdict(shownOrEnded, "the close box does not end the window while its thread runs");
+        (void)info;
+        Verdict(test::WaitFor([&] { return test::FindForm("port_search") == nullptr; }, 5000),
+                "the window closes by itself after the current port");
+      });
+  Verdict(cancelled && !search.Found_ZELT(), "cancelled, nothing found");
+}
+
 void RunScenarios() {
   FixtureScenario();
   WaitBoxScenario();
   FileDialogScenario();
+  SetupScenario();
+  ConsoleScenario();
+  FlipScenario(pointing::FlipColour::Red);
+  FlipScenario(pointing::FlipColour::Green);
+  MountStateScenario();
+  SearchScenario();
 }
 
 }  // namespace

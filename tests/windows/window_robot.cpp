@@ -177,6 +177,38 @@ HWND RadioItem(HWND form, const std::string& name, int index) {
   return nullptr;
 }
 
+WindowIndex::WindowIndex(HWND form) {
+  std::vector<HWND> windows;
+  EnumChildWindows(
+      form,
+      [](HWND window, LPARAM data) -> BOOL {
+        reinterpret_cast<std::vector<HWND>*>(data)->push_back(window);
+        return TRUE;
+      },
+      reinterpret_cast<LPARAM>(&windows));
+  for (HWND window : windows) {
+    const std::string* name = PropertyText(window, platform::views::kControlNameProperty);
+    if (name == nullptr) continue;
+    const auto item =
+        reinterpret_cast<INT_PTR>(GetPropW(window, platform::views::kRadioItemProperty));
+    entries_.emplace(*name, Entry{window, ClassOf(window), static_cast<int>(item)});
+  }
+}
+
+HWND WindowIndex::One(const std::string& name, const std::string& windowClass) const {
+  auto [first, last] = entries_.equal_range(name);
+  for (auto it = first; it != last; ++it)
+    if (windowClass.empty() || it->second.windowClass == windowClass) return it->second.window;
+  return nullptr;
+}
+
+HWND WindowIndex::Radio(const std::string& name, int index) const {
+  auto [first, last] = entries_.equal_range(name);
+  for (auto it = first; it != last; ++it)
+    if (it->second.radioItem == index + 1) return it->second.window;
+  return nullptr;
+}
+
 HWND TabControl(HWND form) {
   return FindWindowExW(form, nullptr, WC_TABCONTROLW, nullptr);
 }

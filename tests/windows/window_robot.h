@@ -7,6 +7,7 @@
 #include <windows.h>
 
 #include <functional>
+#include <map>
 #include <string>
 #include <vector>
 
@@ -41,6 +42,23 @@ HWND NamedOne(HWND form, const std::string& name, const std::string& windowClass
 // The radio button of item `index` of the radio group `name`.
 HWND RadioItem(HWND form, const std::string& name, int index);
 HWND TabControl(HWND form);
+
+// The named windows of a form, looked up once (each lookup of a property is a round trip to
+// the window system).
+class WindowIndex {
+ public:
+  explicit WindowIndex(HWND form);
+  HWND One(const std::string& name, const std::string& windowClass) const;
+  HWND Radio(const std::string& name, int index) const;
+
+ private:
+  struct Entry {
+    HWND window;
+    std::string windowClass;
+    int radioItem;  // item + 1 for a radio button, else 0
+  };
+  std::multimap<std::string, Entry> entries_;
+};
 
 std::string ClassOf(HWND window);
 std::string TextOf(HWND window);

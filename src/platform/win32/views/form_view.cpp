@@ -61,7 +61,7 @@ bool IsContainer(FormControlKind kind) {
 }
 
 HFONT FontOf(const FormControl& control) {
-  return DialogFont(control.bold, control.italic);
+  return DialogFont(control.bold, control.italic, control.fontHeight);
 }
 
 int FontHeight(HFONT font) {
@@ -210,6 +210,19 @@ void FormView::Build(const std::vector<FormControl>& controls) {
   }
   for (auto& item : items_)
     if (!item->created) Create(*item);  // a cycle of parents: placed in the form
+  // A later row is drawn over an earlier one it overlaps (a button in a frame drawn before it),
+  // while a new child window goes below its siblings: so the frames and groups go below the
+  // plain controls, a later one above an earlier one, and the page control below everything.
+  for (auto it = items_.rbegin(); it != items_.rend(); ++it) {
+    const FormControlKind kind = (*it)->shown.kind;
+    if ((*it)->window != nullptr &&
+        (kind == FormControlKind::Group || kind == FormControlKind::Panel ||
+         kind == FormControlKind::RadioGroup))
+      SetWindowPos((*it)->window, HWND_BOTTOM, 0, 0, 0, 0,
+                   SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE);
+  }
+  if (tabs_ != nullptr)
+    SetWindowPos(tabs_, HWND_BOTTOM, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE);
 }
 
 HWND FormView::ParentOf(const Item& item) const {
@@ -222,7 +235,7 @@ HWND FormView::ParentOf(const Item& item) const {
 
 void FormView::Create(Item& item) {
   item.created = true;
-  const FormControl& c = item.shown;
+  const FormControl c = item.shown;  // a copy: the items of lists are filled by Apply below
   HWND parent = ParentOf(item);
   const auto id = reinterpret_cast<HMENU>(static_cast<INT_PTR>(nextId_++));
   const DWORD visible = c.visible ? WS_VISIBLE : 0;
@@ -426,7 +439,8 @@ void FormView::Apply(Item& item, const FormControl& next, bool first) {
     was = next;
     return;
   }
-  const bool fontChanged = first || next.bold != was.bold || next.italic != was.italic;
+  const bool fontChanged = first || next.bold != was.bold || next.italic != was.italic ||
+                           next.fontHeight != was.fontHeight;
   const bool moved =
       next.x != was.x || next.y != was.y || next.width != was.width || next.height != was.height;
   if (!first && fontChanged) {
