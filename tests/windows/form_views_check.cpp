@@ -17,6 +17,7 @@
 #include <iostream>
 #include <memory>
 #include <optional>
+#include <set>
 #include <string>
 #include <thread>
 #include <vector>
@@ -24,6 +25,7 @@
 #include "config/link_settings.h"
 #include "config/mount_state_dialog.h"
 #include "config/setup_dialog.h"
+#include "connection/configuration_entry.h"
 #include "diag/console.h"
 #include "diag/log.h"
 #include "link/port_exchange.h"
@@ -248,6 +250,37 @@ void CheckRendering(HWND form, const std::string& what, const std::string& pictu
   Verdict(clipped.empty(), what + ": no visible control outside its parent" + detail);
   const test::Picture shot = test::Capture(form);
   Verdict(shot.Colours() > 2, what + ": drawn (" + std::to_string(shot.Colours()) + " colours)");
+  // Every visible text is on the screen: nothing covers it.
+  struct Texts {
+    HWND form;
+    std::vector<HWND> labels;
+  } texts{form, {}};
+  EnumChildWindows(
+      form,
+      [](HWND window, LPARAM data) -> BOOL {
+        if (IsWindowVisible(window) && test::ClassOf(window) == "Static" &&
+            !test::TextOf(window).empty())
+          reinterpret_cast<Texts*>(data)->labels.push_back(window);
+        return TRUE;
+      },
+      reinterpret_cast<LPARAM>(&texts));
+  RECT origin;
+  GetWindowRect(form, &origin);
+  std::vector<std::string> covered;
+  for (HWND label : texts.labels) {
+    RECT r;
+    GetWindowRect(label, &r);
+    OffsetRect(&r, -origin.left, -origin.top);
+    std::set<uint32_t> colours;
+    for (int y = std::max<int>(r.top, 0); y < std::min<int>(r.bottom, shot.height); ++y)
+      for (int x = std::max<int>(r.left, 0); x < std::min<int>(r.right, shot.width); ++x)
+        colours.insert(shot.pixels[static_cast<size_t>(y) * shot.width + x]);
+    if (colours.size() < 2) covered.push_back("'" + test::TextOf(label) + "'");
+  }
+  std::string hidden;
+  for (size_t i = 0; i < covered.size() && i < 6; ++i) hidden += "\n          " + covered[i];
+  Verdict(covered.empty(),
+          what + ": " + std::to_string(texts.labels.size()) + " visible texts drawn" + hidden);
   if (!screens.empty() && !picture.empty())
     Verdict(test::WritePng(screens + "\\" + picture + ".png", shot.width, shot.height, shot.pixels),
             "picture " + picture + ".png written");
@@ -585,6 +618,7 @@ void SetupScenario() {
   for (const char* port : {"1", "3", "4"}) dialog.AddItem("ComboBoxNumCOM", port);
   dialog.SetText("ComboBoxNumCOM", "3");
   dialog.creating = false;
+  dialog.SetCaption(std::string(connection::kCaptionHead) + "4.5.1.2");
   ModalResult result = ModalResult::None;
   Scenario(
       "the setup dialog", [&] { result = platform::SystemUi().RunModal(dialog); },

@@ -221,6 +221,10 @@ void FormView::Build(const std::vector<FormControl>& controls) {
       SetWindowPos((*it)->window, HWND_BOTTOM, 0, 0, 0, 0,
                    SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE);
   }
+  // A group box frame goes below everything its group holds, inner groups included.
+  for (auto& item : items_)
+    if (item->frame != nullptr)
+      SetWindowPos(item->frame, HWND_BOTTOM, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE);
   if (tabs_ != nullptr)
     SetWindowPos(tabs_, HWND_BOTTOM, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE);
 }
