@@ -228,7 +228,6 @@ ModalResult EndWithoutWindow(ModalDialog& dialog) {
 // the close box handed to the model; ends when the model has a result, never before.
 ModalResult RunForm(FormDialog& dialog) {
   HWND owner = GetActiveWindow();
-  bool quitting = false;
   {
     views::FormView view(dialog, owner, true);
     view.onCloseBox = [&dialog] { dialog.CloseBox(); };
@@ -237,10 +236,7 @@ ModalResult RunForm(FormDialog& dialog) {
       view.Show(true);
       while (dialog.Result() == ModalResult::None) {
         MsgWaitForMultipleObjects(0, nullptr, FALSE, kFormMessageWaitMs, QS_ALLINPUT);
-        if (!PumpModalMessages(view.Window())) {
-          quitting = true;
-          break;
-        }
+        if (!PumpModalMessages(view.Window())) break;  // quitting: ended below
         if (dialog.Result() != ModalResult::None) break;
         dialog.Idle(kFormIdleWaitMs);
         view.Sync();
@@ -249,11 +245,8 @@ ModalResult RunForm(FormDialog& dialog) {
       if (owner != nullptr) EnableWindow(owner, TRUE);
       ShowWindow(view.Window(), SW_HIDE);
       if (owner != nullptr) SetActiveWindow(owner);
-    } else {
-      quitting = true;
     }
   }
-  (void)quitting;
   return EndWithoutWindow(dialog);
 }
 

@@ -377,10 +377,17 @@ void FormView::Place(Item& item) {
   }
   int width = c.width;
   if (c.kind == FormControlKind::Label && SingleLine(c)) {
-    width = std::max(width, TextWidth(FontOf(c), Wide(c.caption)));
+    // As far as its text needs, but neither beyond its parent nor over a control on its right.
     RECT parentArea;
     GetClientRect(GetParent(item.window), &parentArea);
-    width = std::max(c.width, std::min<int>(width, parentArea.right - c.x));
+    int limit = parentArea.right;
+    for (const auto& other : items_) {
+      const FormControl& o = other->shown;
+      if (other.get() == &item || o.parent != c.parent || o.kind == FormControlKind::Page) continue;
+      const bool beside = o.y < c.y + c.height && c.y < o.y + o.height;
+      if (beside && o.x >= c.x + c.width) limit = std::min(limit, o.x);
+    }
+    width = std::max(c.width, std::min<int>(TextWidth(FontOf(c), Wide(c.caption)), limit - c.x));
   }
   if (c.kind == FormControlKind::SpinEdit) {
     // The arrows sit at the right end of the edit's rectangle.
@@ -614,14 +621,12 @@ FormView::Item* FormView::ItemOf(HWND window) const {
 }
 
 void FormView::Event(const std::function<void()>& call) {
-  ++eventDepth_;
   try {
     call();
   } catch (const std::exception& error) {
     // As a toolkit's default handler does: the error in a box, the window stays.
     MessageBoxW(window_, Wide(error.what()).c_str(), L"ZELT32", MB_OK | MB_ICONERROR);
   }
-  --eventDepth_;
   Sync();
 }
 

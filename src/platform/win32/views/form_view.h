@@ -102,7 +102,6 @@ class FormView final : private PanelHooks {
   std::vector<Item*> pages_;  // in tab order
   int nextId_ = 0;
   bool syncing_ = false;  // the view changes its windows: their notifications are not acts
-  int eventDepth_ = 0;
 };
 
 }  // namespace zelt::platform::views
