@@ -402,6 +402,7 @@ class FixtureDialog final : public platform::FormDialog {
     spin.value = std::clamp(value, spin.min, spin.max);
   }
   void ButtonClicked(const std::string& name) override {
+    clicked.push_back(name);
     if (name == "Eval") {
       Get("Result").caption = "Résultat = 106.959000";
       Get("Use").enabled = true;
@@ -421,6 +422,7 @@ class FixtureDialog final : public platform::FormDialog {
 
   int refusals = 0;
   std::vector<std::string> left;
+  std::vector<std::string> clicked;
 
  private:
   std::vector<FormControl> controls_;
@@ -521,12 +523,25 @@ void FixtureScenario() {
                     test::TextOf(NamedOne(form, "Result", "Static")) == "Résultat = 106.959000",
                 "Evaluer: the label's text and Utiliser enabled");
 
-        // The close box asks the model; the model closes the form.
-        test::Click(NamedOne(form, "Ok", "Button"));
+        // The close box goes to the model, which closes the form.
+        test::OnMain([&] { SendMessageW(form, WM_CLOSE, 0, 0); });
         test::WaitFor([&] { return test::FindForm("fixture") == nullptr; });
-        Verdict(test::FindForm("fixture") == nullptr, "OK closes the form");
+        Verdict(test::FindForm("fixture") == nullptr, "the close box: the model closes the form");
       });
-  Verdict(result == ModalResult::Ok, "RunModal returns OK");
+  Verdict(result == ModalResult::Cancel, "RunModal returns the model's result, Cancel");
+
+  FixtureDialog again;
+  Scenario(
+      "Escape presses the cancel button", [&] { result = platform::SystemUi().RunModal(again); },
+      [&] {
+        HWND form = test::WaitForm("fixture");
+        if (form == nullptr) return;
+        test::Focus(NamedOne(form, "Number", "Edit"));
+        test::PressKey(form, VK_ESCAPE);
+        test::WaitFor([&] { return test::FindForm("fixture") == nullptr; });
+      });
+  Verdict(result == ModalResult::Cancel && again.clicked == std::vector<std::string>{"Cancel"},
+          "Escape: the cancel button clicked, the form closed");
 }
 
 void WaitBoxScenario() {
@@ -818,12 +833,16 @@ void FlipScenario(pointing::FlipColour colour) {
                     test::PaintedTextColour(headline) == (red ? 0xFF0000u : 0x008000u),
                 "the headline in its colour");
         CheckRendering(form, "flip question", red ? "flip-red" : "flip-green");
-        test::Click(NamedOne(form, "ButtonLeft", "Button"));
+        if (red)
+          test::PressKey(form, VK_RETURN);  // the default button, Renoncer
+        else
+          test::Click(NamedOne(form, "ButtonLeft", "Button"));
         test::WaitFor([&] { return test::FindForm(red ? "flip_red" : "flip_green") == nullptr; });
       });
   const pointing::FlipAnswer expected =
       red ? pointing::FlipAnswer::GiveUp : pointing::FlipAnswer::GoAhead;
-  Verdict(dialog.Model().Answer() == expected, red ? "Renoncer: abandon" : "Confirmer: go ahead");
+  Verdict(dialog.Model().Answer() == expected,
+          red ? "Enter: Renoncer, the default button: give up" : "Confirmer: go ahead");
 }
 
 void MountStateScenario() {

@@ -272,6 +272,16 @@ void ClickArrow(HWND updown, bool up) {
   });
 }
 
+void PressKey(HWND form, UINT key) {
+  HWND target = form;
+  OnMain([&] {
+    HWND focus = GetFocus();
+    if (focus != nullptr && IsChild(form, focus)) target = focus;
+  });
+  PostMessageW(target, WM_KEYDOWN, key, 1);
+  PostMessageW(target, WM_KEYUP, key, 0xC0000001);
+}
+
 void PostClick(HWND button) {
   Post([button] { SendMessageW(button, BM_CLICK, 0, 0); });
 }

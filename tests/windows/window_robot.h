@@ -72,6 +72,9 @@ void Focus(HWND window);                            // SetFocus: the previous co
 void SelectCombo(HWND combo, int index);            // CB_SETCURSEL + CBN_SELCHANGE
 void SelectTab(HWND tabs, int index);               // TCM_SETCURSEL + TCN_SELCHANGE
 void ClickArrow(HWND updown, bool up);              // a mouse click on the up-down's arrow
+// A key pressed in the window that has the focus (or `form`), through the message queue, so
+// that the modal loop's dialog manager sees it (Enter, Escape, Tab).
+void PressKey(HWND form, UINT key);
 // The same, posted: for acts that open a message box.
 void PostClick(HWND button);
 void PostTypeText(HWND edit, const std::string& text);
