@@ -268,52 +268,6 @@ class Win32FormWindow final : public FormWindow {
   bool shown_ = true;
 };
 
-// A tool window, always on top, showing a text in a read-only box.
-class Win32TextWindow final : public TextWindow {
- public:
-  Win32TextWindow(const std::string& id, const std::string& caption, const std::string& text)
-      : id_(id) {
-    constexpr int kWidth = 386;
-    constexpr int kHeight = 355;
-    const RECT r = CentredOnScreen(kWidth, kHeight);
-    window_ =
-        CreateWindowExW(WS_EX_TOOLWINDOW | WS_EX_TOPMOST, views::PanelClass(),
-                        Wide(caption).c_str(), WS_POPUP | WS_CAPTION | WS_CLIPCHILDREN, r.left,
-                        r.top, kWidth, kHeight, nullptr, nullptr, OwnModule(), nullptr);
-    if (window_ == nullptr) return;
-    SetPropW(window_, views::kFormIdProperty, reinterpret_cast<HANDLE>(&id_));
-    RECT area;
-    GetClientRect(window_, &area);
-    edit_ = CreateWindowExW(WS_EX_CLIENTEDGE, L"EDIT", L"",
-                            WS_CHILD | WS_VISIBLE | WS_VSCROLL | ES_MULTILINE | ES_READONLY, 0, 0,
-                            area.right, area.bottom, window_, nullptr, OwnModule(), nullptr);
-    if (edit_ != nullptr)
-      SendMessageW(edit_, WM_SETFONT, reinterpret_cast<WPARAM>(views::DialogFont()), FALSE);
-    Update(text);
-    ShowWindow(window_, SW_SHOWNOACTIVATE);
-  }
-  ~Win32TextWindow() override {
-    if (window_ == nullptr) return;
-    RemovePropW(window_, views::kFormIdProperty);
-    DestroyWindow(window_);
-  }
-  void Update(const std::string& text) override {
-    if (edit_ == nullptr) return;
-    std::string lines;  // the box breaks lines at CR LF
-    for (char c : text) {
-      if (c == '\n') lines += '\r';
-      lines += c;
-    }
-    SetWindowTextW(edit_, Wide(lines).c_str());
-  }
-
- private:
-  views::KitUse kit_;
-  std::string id_;
-  HWND window_ = nullptr;
-  HWND edit_ = nullptr;
-};
-
 class Win32Ui final : public Ui {
  public:
   ModalResult Ask(const MessageQuestion& question) override {
@@ -348,11 +302,6 @@ class Win32Ui final : public Ui {
 
   std::unique_ptr<WaitBoxWindow> ShowWaitBox(const WaitBoxLook& look) override {
     return std::make_unique<views::WaitBoxView>(look);
-  }
-
-  std::unique_ptr<TextWindow> ShowTextWindow(const std::string& id, const std::string& caption,
-                                             const std::string& text) override {
-    return std::make_unique<Win32TextWindow>(id, caption, text);
   }
 
   std::unique_ptr<FormWindow> ShowForm(FormModel& model) override {
