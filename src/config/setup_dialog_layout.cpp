@@ -129,7 +129,7 @@ constexpr ControlSpec kLayout[] = {
           "Monture « allemande » (consulter la fiche d'aide)", false),
     Group("GroupBoxEtatTelescope", "GroupBoxMontureAllemande", {8, 16, 262, 92},
           "État actuel du télescope"),
-    Radio("RadioGroupEtatTelescope", "GroupBoxEtatTelescope", {8, 16, 124, 40}, "",
+    Radio("RadioGroupEtatTelescope", "GroupBoxEtatTelescope", {8, 16, 124, 44}, "",
           " Retourné| Non retourné", 0),
     Label("LabelTubeEst", "GroupBoxEtatTelescope", {8, 62, 124, 13}, "(Tube à l'Est)"),
     Label("LabelTubeOuest", "GroupBoxEtatTelescope", {8, 62, 124, 13}, "(Tube à l'Ouest)", false),
@@ -163,7 +163,7 @@ constexpr ControlSpec kLayout[] = {
     Spin("SpinEdit_Declinaison_critique_Est", kCritical, {144, 102, 46, 21}, -90, 90, 10,
          "Télescope à l'Est, contrepoids à l'Ouest"),
     Text(kCritical, {194, 106, 46, 13}, "degrés"),
-    Radio("RadioGroup_retournement", "GroupBoxMontureAllemande", {276, 154, 248, 42},
+    Radio("RadioGroup_retournement", "GroupBoxMontureAllemande", {272, 154, 256, 42},
           "Autoriser les retournements sur ordre ?", "Oui|Non", 0)
         .Columns(2),
     Group(kWarn, "GroupBoxMontureAllemande", {8, 202, 516, 104}, "Avertissement").Colour(kRedText),
@@ -198,13 +198,13 @@ constexpr ControlSpec kLayout[] = {
     Text(kAide1, {8, 92, 520, 13}, "L'angle horaire critique Est").Bold().Colour(kRedText),
     Text(kAide1, {8, 105, 520, 13},
          "est l'angle horaire minimal à l'Est du méridien, pour lequel on peut atteindre"),
-    Text(kAide1, {8, 118, 520, 13},
+    Text(kAide1, {8, 118, 520, 26},
          "toutes les déclinaisons, télescope retourné (Tube à l'Est du pied). Cet angle est "
          "négatif."),
-    Text(kAide1, {8, 131, 520, 13}, "La déclinaison critique Est").Bold().Colour(kRedText),
-    Text(kAide1, {8, 144, 520, 13},
-         "est la déclinaison à partir de laquelle le pointage en deçà de l'angle horaire"),
+    Text(kAide1, {8, 144, 520, 13}, "La déclinaison critique Est").Bold().Colour(kRedText),
     Text(kAide1, {8, 157, 520, 13},
+         "est la déclinaison à partir de laquelle le pointage en deçà de l'angle horaire"),
+    Text(kAide1, {8, 170, 520, 13},
          "critique Est ne peut plus se faire si le télescope est retourné."),
     Group(kAide2, "TabSheetAide", {2, 188, 536, 150}, "Paramètres du pointage", false),
     Text(kAide2, {8, 14, 520, 13}, "L'angle horaire de retournement au pointage")
@@ -346,7 +346,7 @@ constexpr ControlSpec kLayout[] = {
     PEC_ROW("Amplitude", "Amplitude (sec d'arc)", 114),
 
     // The bottom strip. The drop-down and the forced port's edit take the same place.
-    Check("CheckBoxLogFile", "", {292, 378, 260, 17}, "Activer le fichier journal de débug (LOG)",
+    Check("CheckBoxLogFile", "", {288, 378, 264, 17}, "Activer le fichier journal de débug (LOG)",
           false),
     Button("Button1", "", {392, 406, 75, 25}, "&OK").Default(),
     Button("Button2", "", {475, 406, 75, 25}, "&Annuler").Cancel(),

@@ -59,9 +59,9 @@ class Writer {
     std::vector<const FormControl*> items;
     for (const FormControl* c : found->second)
       if (c->visible && c->kind != FormControlKind::Page) items.push_back(c);
-    std::stable_sort(items.begin(), items.end(), [](const FormControl* a, const FormControl* b) {
-      return a->y * 2 + a->height < b->y * 2 + b->height;
-    });
+    // Top to bottom; a row's controls have their middles within the slack of its first one.
+    std::stable_sort(items.begin(), items.end(),
+                     [](const FormControl* a, const FormControl* b) { return a->y < b->y; });
     std::vector<const FormControl*> row;
     const auto flush = [&] {
       std::stable_sort(row.begin(), row.end(),

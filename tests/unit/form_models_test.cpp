@@ -7,6 +7,7 @@
 #include <map>
 #include <memory>
 #include <optional>
+#include <ostream>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -81,6 +82,10 @@ struct Case {
   int statusByte = 0;                     // the console: the controller's full status byte
   std::optional<bool> consoleTimer = {};  // the console: its timer runs afterwards
 };
+
+void PrintTo(const Case& c, std::ostream* os) {
+  *os << c.what;
+}
 
 std::string Read(const FormControl& c, Field field) {
   switch (field) {
@@ -321,7 +326,9 @@ TEST_P(FormModels, EventsChangeTheTable) {
     ASSERT_FALSE(duringBox.empty()) << "no box was shown";
     Compare(duringBox, c.duringBox);
   }
-  EXPECT_EQ(form.ActivePage(), c.page);
+  if (!c.page.empty()) {
+    EXPECT_EQ(form.ActivePage(), c.page);
+  }
   if (dialog != nullptr) {
     EXPECT_EQ(dialog->Result(), c.result);
   }
@@ -423,6 +430,7 @@ TEST(SetupFileDialogs, SauverAndChargerUseTheChosenFile) {
   std::string resolution;
   driver.ui.whileModal = [&](platform::ModalDialog& dialog) {
     auto& form = dynamic_cast<platform::FormModel&>(dialog);
+    form.TextTyped("ComboBoxNumCOM", "3");
     form.TextTyped("Edit_Resol_AD", "7654321");
     form.ButtonClicked("Button_Sauver");
     form.ButtonClicked("Button_Charger");

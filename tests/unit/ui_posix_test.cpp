@@ -5,6 +5,7 @@
 #include <cstdlib>
 
 #include "config/mount_state_dialog.h"
+#include "platform/form.h"
 #include "platform/posix/ui_posix.h"
 #include "platform/posix/ui_script.h"
 #include "support/fake_main_thread.h"
@@ -96,6 +97,73 @@ TEST_F(PosixUiTest, NobodyThereGivesEachDefaultLogged) {
   EXPECT_NE(out.find("mount_state [Monture « allemande »]: État actuel du télescope : Non "
                      "retourné (Tube à l'Ouest)\n[ZELT32]   -> ok (default)"),
             std::string::npos);
+}
+
+TEST_F(PosixUiTest, FileQuestionsTakeAScriptedPathElseTheyAreCancelled) {
+  PosixUi ui =
+      Make(UiScript::Parse("pec_file /tmp/table\npec_file cancel\n"
+                           "parameter_save_file /tmp/p.INI\n"));
+  EXPECT_EQ(ui.ChooseFile({"pec_file", true}), "/tmp/table.ini");  // the default extension
+  EXPECT_EQ(ui.ChooseFile({"pec_file", false}), std::nullopt);
+  EXPECT_EQ(ui.ChooseFile({"pec_file", false}), std::nullopt);  // no answer left
+  EXPECT_EQ(ui.ChooseFile({"parameter_save_file", false}), "/tmp/p.INI");
+  EXPECT_NE(Output().find("[ZELT32] pec_file: file to save (INI|*.INI)\n[ZELT32]   -> "
+                          "/tmp/table.ini (script)"),
+            std::string::npos);
+}
+
+// A small form: a page with a label and its value on one row, a group below.
+class TwoRowForm final : public FormModel {
+ public:
+  std::string value = "12";
+  FormLook Look() const override {
+    FormLook look;
+    look.id = "little";
+    look.caption = "Petite";
+    return look;
+  }
+  std::string ActivePage() const override { return "P1"; }
+  std::vector<FormControl> Controls() const override {
+    const auto at = [](const char* name, FormControlKind kind, const char* parent, int x, int y,
+                       int width, int height, std::string caption) {
+      FormControl f;
+      f.name = name;
+      f.kind = kind;
+      f.parent = parent;
+      f.x = x;
+      f.y = y;
+      f.width = width;
+      f.height = height;
+      f.caption = std::move(caption);
+      return f;
+    };
+    std::vector<FormControl> c = {at("P1", FormControlKind::Page, "", 0, 0, 200, 100, "Une"),
+                                  at("P2", FormControlKind::Page, "", 0, 0, 200, 100, "Deux"),
+                                  at("L", FormControlKind::Label, "P1", 8, 12, 60, 13, "Valeur"),
+                                  at("V", FormControlKind::Panel, "P1", 70, 8, 60, 21, value),
+                                  at("G", FormControlKind::Group, "P1", 4, 40, 190, 40, "Groupe"),
+                                  at("B", FormControlKind::Button, "G", 8, 14, 60, 25, "&Envoyer")};
+    c[5].enabled = false;
+    return c;
+  }
+};
+
+TEST_F(PosixUiTest, AFormIsPrintedRowByRowWhenShownAndRefreshed) {
+  PosixUi ui = Make(std::nullopt);
+  TwoRowForm form;
+  const auto window = ui.ShowForm(form);
+  form.value = "13";
+  window->Refresh();
+  EXPECT_TRUE(window->Shown());
+  const std::string shown =
+      "[ZELT32] little: Petite - Une\n[ZELT32] little: Valeur %s\n[ZELT32] little: Groupe\n"
+      "[ZELT32] little:   [Envoyer] (disabled)\n";
+  char expected[512];
+  std::snprintf(expected, sizeof expected, shown.c_str(), "12");
+  std::string both = expected;
+  std::snprintf(expected, sizeof expected, shown.c_str(), "13");
+  both += expected;
+  EXPECT_EQ(Output(), both);
 }
 
 // A dialog for the modal loop's bounds: it closes by itself after `closesAfter` idles (never
