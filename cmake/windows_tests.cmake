@@ -14,3 +14,13 @@ if(WIN32 AND CMAKE_SIZEOF_VOID_P EQUAL 8)
   target_link_options(com_port_check PRIVATE -static -static-libgcc -static-libstdc++)
   set_target_properties(com_port_check PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR})
 endif()
+
+# The window views under Wine64: tests/windows/form_views.sh, and scripts/screenshots.
+if(WIN32 AND CMAKE_SIZEOF_VOID_P EQUAL 8)
+  add_executable(form_views_check tests/windows/form_views_check.cpp
+    tests/windows/window_robot.cpp)
+  target_include_directories(form_views_check PRIVATE tests)
+  target_link_libraries(form_views_check PRIVATE zelt32_core)
+  target_link_options(form_views_check PRIVATE -static -static-libgcc -static-libstdc++)
+  set_target_properties(form_views_check PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR})
+endif()

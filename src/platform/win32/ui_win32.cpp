@@ -4,29 +4,33 @@
 #include <string>
 #include <vector>
 
+#include "platform/form.h"
 #include "platform/ui.h"
+#include "platform/win32/views/file_dialog.h"
+#include "platform/win32/views/form_view.h"
+#include "platform/win32/views/view_kit.h"
+#include "platform/win32/views/wait_box_view.h"
 #include "platform/win32/wide_text.h"
 
 namespace zelt::platform {
 namespace {
 
+using views::CentredOnScreen;
+using views::OwnModule;
+
 constexpr wchar_t kStandInClass[] = L"Zelt32DialogStandIn";
 constexpr int kFirstButtonId = 100;
 constexpr DWORD kLoopWaitMs = 20;
+// A modal form's loop: at most this long waiting for a window message, then as long for the
+// dialog's own work (Idle), then the form is brought up to date.
+constexpr DWORD kFormMessageWaitMs = 10;
+constexpr uint32_t kFormIdleWaitMs = 10;
 // Stand-in dialog layout, pixels.
 constexpr int kStandInWidth = 380;
 constexpr int kPromptHeight = 64;
 constexpr int kButtonWidth = 100;
 constexpr int kButtonHeight = 26;
 constexpr int kMargin = 12;
-
-HINSTANCE OwnModule() {
-  HMODULE module = nullptr;
-  GetModuleHandleExW(
-      GET_MODULE_HANDLE_EX_FLAG_FROM_ADDRESS | GET_MODULE_HANDLE_EX_FLAG_UNCHANGED_REFCOUNT,
-      reinterpret_cast<LPCWSTR>(&OwnModule), &module);
-  return module;
-}
 
 UINT ButtonsFlag(BoxButtons buttons) {
   switch (buttons) {
@@ -53,53 +57,6 @@ UINT IconFlag(BoxKind kind) {
   }
   return MB_ICONINFORMATION;
 }
-
-RECT CentredOnScreen(int width, int height) {
-  const int x = (GetSystemMetrics(SM_CXSCREEN) - width) / 2;
-  const int y = (GetSystemMetrics(SM_CYSCREEN) - height) / 2;
-  return {x, y, x + width, y + height};
-}
-
-// The borderless wait box: a static popup with the message and a static child with the status.
-class Win32WaitBox final : public WaitBoxWindow {
- public:
-  explicit Win32WaitBox(const WaitBoxLook& look) {
-    font_ = CreateFontW(-look.fontHeight, 0, 0, 0, FW_NORMAL, FALSE, FALSE, FALSE, DEFAULT_CHARSET,
-                        OUT_DEFAULT_PRECIS, CLIP_DEFAULT_PRECIS, DEFAULT_QUALITY,
-                        DEFAULT_PITCH | FF_SWISS, L"MS Sans Serif");
-    const RECT r = CentredOnScreen(look.width, look.height);
-    box_ = CreateWindowExW(WS_EX_TOPMOST | WS_EX_TOOLWINDOW, L"STATIC", L"",
-                           WS_POPUP | WS_BORDER | SS_CENTER | SS_CENTERIMAGE, r.left, r.top,
-                           look.width, look.height, nullptr, nullptr, OwnModule(), nullptr);
-    if (box_ != nullptr) {
-      status_ = CreateWindowExW(0, L"STATIC", L"", WS_CHILD | WS_VISIBLE | SS_LEFT, 10, 44,
-                                look.width - 20, look.fontHeight + 4, box_, nullptr, OwnModule(),
-                                nullptr);
-      SendMessageW(box_, WM_SETFONT, reinterpret_cast<WPARAM>(font_), FALSE);
-      if (status_ != nullptr)
-        SendMessageW(status_, WM_SETFONT, reinterpret_cast<WPARAM>(font_), FALSE);
-      ShowWindow(box_, SW_SHOWNOACTIVATE);
-    }
-    Update(look);
-  }
-  ~Win32WaitBox() override {
-    if (box_ != nullptr) DestroyWindow(box_);
-    if (font_ != nullptr) DeleteObject(font_);
-  }
-  void Update(const WaitBoxLook& look) override {
-    if (box_ == nullptr) return;
-    const RECT r = CentredOnScreen(look.width, look.height);
-    SetWindowPos(box_, HWND_TOPMOST, r.left, r.top, look.width, look.height, SWP_NOACTIVATE);
-    SetWindowTextW(box_, Wide(look.message).c_str());
-    if (status_ != nullptr) SetWindowTextW(status_, Wide(look.status).c_str());
-    RedrawWindow(box_, nullptr, nullptr, RDW_INVALIDATE | RDW_UPDATENOW | RDW_ALLCHILDREN);
-  }
-
- private:
-  HFONT font_ = nullptr;
-  HWND box_ = nullptr;
-  HWND status_ = nullptr;
-};
 
 LRESULT CALLBACK StandInProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
   auto* dialog = reinterpret_cast<ModalDialog*>(GetWindowLongPtrW(window, GWLP_USERDATA));
@@ -238,9 +195,85 @@ class StandIn {
   std::string shownPrompt_ = "\x01";
 };
 
+// Pumps the main thread's messages, the dialog manager's keys (Tab, Enter, Escape) going to
+// `dialogWindow`. False once WM_QUIT came (posted again for the host's own loop).
+bool PumpModalMessages(HWND dialogWindow) {
+  MSG message;
+  while (PeekMessageW(&message, nullptr, 0, 0, PM_REMOVE)) {
+    if (message.message == WM_QUIT) {
+      PostQuitMessage(static_cast<int>(message.wParam));
+      return false;
+    }
+    if (dialogWindow == nullptr || !IsDialogMessageW(dialogWindow, &message)) {
+      TranslateMessage(&message);
+      DispatchMessageW(&message);
+    }
+  }
+  return true;
+}
+
+// No window to answer in (it could not be created, or the application is quitting): the
+// close box, then the dialog's own work for one that closes by itself.
+ModalResult EndWithoutWindow(ModalDialog& dialog) {
+  if (dialog.Result() == ModalResult::None) {
+    dialog.CloseBox();
+    while (dialog.Result() == ModalResult::None && dialog.DefaultChoice() < 0)
+      dialog.Idle(kLoopWaitMs);
+  }
+  const ModalResult result = dialog.Result();
+  return result == ModalResult::None ? ModalResult::Cancel : result;
+}
+
+// A modal form: its owner disabled, the loop pumping messages and running the dialog's Idle,
+// the close box handed to the model; ends when the model has a result, never before.
+ModalResult RunForm(FormDialog& dialog) {
+  HWND owner = GetActiveWindow();
+  {
+    views::FormView view(dialog, owner, true);
+    view.onCloseBox = [&dialog] { dialog.CloseBox(); };
+    if (view.Window() != nullptr) {
+      if (owner != nullptr) EnableWindow(owner, FALSE);
+      view.Show(true);
+      while (dialog.Result() == ModalResult::None) {
+        MsgWaitForMultipleObjects(0, nullptr, FALSE, kFormMessageWaitMs, QS_ALLINPUT);
+        if (!PumpModalMessages(view.Window())) break;  // quitting: ended below
+        if (dialog.Result() != ModalResult::None) break;
+        dialog.Idle(kFormIdleWaitMs);
+        view.Sync();
+      }
+      // The owner comes back before the form goes, so the activation returns to it.
+      if (owner != nullptr) EnableWindow(owner, TRUE);
+      ShowWindow(view.Window(), SW_HIDE);
+      if (owner != nullptr) SetActiveWindow(owner);
+    }
+  }
+  return EndWithoutWindow(dialog);
+}
+
+class Win32FormWindow final : public FormWindow {
+ public:
+  explicit Win32FormWindow(FormModel& model) : view_(model, nullptr, false) {
+    view_.onCloseBox = [this, &model] {
+      ShowWindow(view_.Window(), SW_HIDE);
+      shown_ = false;
+      model.WindowClosed();  // last: the model's owner may destroy this window in it
+    };
+    view_.Show(true);
+  }
+  void Refresh() override { view_.Sync(); }
+  bool Shown() const override { return shown_ && view_.Window() != nullptr; }
+
+ private:
+  views::FormView view_;
+  bool shown_ = true;
+};
+
 class Win32Ui final : public Ui {
  public:
   ModalResult Ask(const MessageQuestion& question) override {
+    // The forms on the screen show their models' state during the box (a refused field's
+    // colour, a caption set just before asking).
+    for (views::FormView* view : views::FormView::Live()) view->Sync();
     UINT flags = ButtonsFlag(question.buttons) | IconFlag(question.kind) | MB_SETFOREGROUND;
     const bool secondIsDefault =
         question.defaultResult == ModalResult::Cancel || question.defaultResult == ModalResult::No;
@@ -262,12 +295,21 @@ class Win32Ui final : public Ui {
   }
 
   ModalResult RunModal(ModalDialog& dialog) override {
+    if (auto* form = dynamic_cast<FormDialog*>(&dialog)) return RunForm(*form);
     StandIn view(dialog);
     return view.Run();
   }
 
   std::unique_ptr<WaitBoxWindow> ShowWaitBox(const WaitBoxLook& look) override {
-    return std::make_unique<Win32WaitBox>(look);
+    return std::make_unique<views::WaitBoxView>(look);
+  }
+
+  std::unique_ptr<FormWindow> ShowForm(FormModel& model) override {
+    return std::make_unique<Win32FormWindow>(model);
+  }
+
+  std::optional<std::string> ChooseFile(const FileQuestion& question) override {
+    return views::ChooseFile(question, GetActiveWindow());
   }
 };
 

@@ -1,0 +1,71 @@
+#include "platform/win32/views/wait_box_view.h"
+
+#include "platform/win32/wide_text.h"
+
+namespace zelt::platform::views {
+namespace {
+
+constexpr int kStatusLeft = 10;
+constexpr int kStatusTop = 44;
+
+}  // namespace
+
+WaitBoxView::WaitBoxView(const WaitBoxLook& look) : look_(look) {
+  const RECT r = CentredOnScreen(look.width, look.height);
+  box_ = CreateWindowExW(WS_EX_TOPMOST | WS_EX_TOOLWINDOW, PanelClass(), L"",
+                         WS_POPUP | WS_CLIPCHILDREN, r.left, r.top, look.width, look.height,
+                         nullptr, nullptr, OwnModule(), static_cast<PanelHooks*>(this));
+  if (box_ == nullptr) return;
+  SetPropW(box_, kFormIdProperty, reinterpret_cast<HANDLE>(&formId_));
+  panel_ = CreateWindowExW(0, PanelClass(), L"", WS_CHILD | WS_VISIBLE | WS_CLIPCHILDREN, 0, 0,
+                           look.width, look.height, box_, nullptr, OwnModule(),
+                           static_cast<PanelHooks*>(this));
+  if (panel_ != nullptr)
+    status_ = CreateWindowExW(0, L"STATIC", L"", WS_CHILD | WS_VISIBLE | SS_LEFTNOWORDWRAP,
+                              kStatusLeft, kStatusTop, look.width - 2 * kStatusLeft,
+                              look.height - kStatusTop - 2, panel_, nullptr, OwnModule(), nullptr);
+  if (status_ != nullptr)
+    SendMessageW(status_, WM_SETFONT,
+                 reinterpret_cast<WPARAM>(DialogFont(false, false, look.fontHeight)), FALSE);
+  ShowWindow(box_, SW_SHOWNOACTIVATE);
+  Update(look);
+}
+
+WaitBoxView::~WaitBoxView() {
+  if (box_ == nullptr) return;
+  RemovePropW(box_, kFormIdProperty);
+  SetWindowLongPtrW(box_, GWLP_USERDATA, 0);
+  if (panel_ != nullptr) SetWindowLongPtrW(panel_, GWLP_USERDATA, 0);
+  DestroyWindow(box_);
+}
+
+void WaitBoxView::Update(const WaitBoxLook& look) {
+  if (box_ == nullptr) return;
+  look_ = look;
+  const RECT r = CentredOnScreen(look.width, look.height);
+  SetWindowPos(box_, HWND_TOPMOST, r.left, r.top, look.width, look.height, SWP_NOACTIVATE);
+  if (panel_ != nullptr)
+    SetWindowPos(panel_, nullptr, 0, 0, look.width, look.height, SWP_NOZORDER | SWP_NOACTIVATE);
+  SetWindowTextW(box_, Wide(look.message).c_str());
+  if (status_ != nullptr) SetWindowTextW(status_, Wide(look.status).c_str());
+  RedrawWindow(box_, nullptr, nullptr,
+               RDW_INVALIDATE | RDW_ERASE | RDW_UPDATENOW | RDW_ALLCHILDREN);
+}
+
+bool WaitBoxView::Forwarded(HWND, UINT message, WPARAM wParam, LPARAM, LRESULT& result) {
+  if (message != WM_CTLCOLORSTATIC) return false;
+  SetBkMode(reinterpret_cast<HDC>(wParam), TRANSPARENT);
+  result = reinterpret_cast<LRESULT>(GetSysColorBrush(COLOR_BTNFACE));
+  return true;
+}
+
+bool WaitBoxView::PanelLook(HWND panel, Look& look) {
+  if (panel != panel_) return false;
+  look.bevel = true;
+  look.caption = Wide(look_.message);
+  look.font = DialogFont(false, false, look_.fontHeight);
+  // The message sits above the status line.
+  return true;
+}
+
+}  // namespace zelt::platform::views
