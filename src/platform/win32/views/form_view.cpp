@@ -323,8 +323,10 @@ void FormView::Create(Item& item) {
       break;
     }
     case FormControlKind::CheckBox:
-      item.window = make(0, L"BUTTON", Wide(c.caption), child | WS_TABSTOP | BS_AUTOCHECKBOX, c.x,
-                         c.y, c.width, c.height, parent);
+      // A check box two lines high wraps its caption, as a tall label does.
+      item.window = make(0, L"BUTTON", Wide(c.caption),
+                         child | WS_TABSTOP | BS_AUTOCHECKBOX | (SingleLine(c) ? 0 : BS_MULTILINE),
+                         c.x, c.y, c.width, c.height, parent);
       SendMessageW(item.window, BM_SETCHECK, c.checked ? BST_CHECKED : BST_UNCHECKED, 0);
       break;
     case FormControlKind::SpinEdit:
