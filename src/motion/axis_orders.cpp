@@ -61,6 +61,10 @@ void AxisControl::SendOrder(const link::FramedOrder& order, int axis) {
   link_.Send(order, axis);
 }
 
+int64_t AxisControl::LastOrderWriteCounter() const {
+  return link_.exchange().LastWriteCounter();
+}
+
 bool AxisControl::IsZELTSlewing(int axis) {
   log_.TraceEnter("IsZELTSlewing");
   const auto status = link::QueryStatus(link_.exchange(), link_.Handle(), axis);

@@ -1,0 +1,115 @@
+// How long a connection takes when the controller is found by the port search: the start-up
+// (InitCodeurs, FindAutoPort on) on a port map of N ports of which only the last one is the
+// simulator (a pty paced at 19200 baud). The other ports are ptys that nobody answers (each
+// costs the probe's full time-outs: three status exchanges of three 3-second attempts), or
+// port-map entries whose device is missing (each costs the one-second pause of a port that
+// does not open).
+//   bench_connect_search                 1 port; 4 (3 silent); 16 (15 missing)
+//   bench_connect_search --silent16      also 16 ports of which 15 are silent (about 7 minutes)
+#include <fcntl.h>
+#include <stdlib.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <cstdio>
+#include <cstring>
+#include <exception>
+#include <filesystem>
+#include <stdexcept>
+#include <string>
+#include <vector>
+
+#include "host/driver_state.h"
+#include "support/sim_driver.h"
+
+namespace {
+
+using zelt::test::SimDriver;
+
+enum class Others { Silent, Missing };
+
+// A pty whose master end is held open and never read or written: a port that opens and
+// never answers.
+class SilentPty {
+ public:
+  SilentPty() {
+    master_ = ::posix_openpt(O_RDWR | O_NOCTTY);
+    if (master_ < 0 || ::grantpt(master_) != 0 || ::unlockpt(master_) != 0)
+      throw std::runtime_error("no pty for a silent port");
+    path_ = ::ptsname(master_);
+  }
+  ~SilentPty() { ::close(master_); }
+  SilentPty(const SilentPty&) = delete;
+  SilentPty& operator=(const SilentPty&) = delete;
+  const std::string& path() const { return path_; }
+
+ private:
+  int master_ = -1;
+  std::string path_;
+};
+
+// Seconds of one start-up on `ports` ports; the simulator is the last.
+double Connect(int ports, Others others) {
+  SimDriver::Options options;
+  options.openPort = false;
+  options.logEnabled = false;
+  options.simArguments = {"--pace"};
+  SimDriver sim(options);
+  const std::string folder = sim.folder() + "/search-ports";
+  std::filesystem::create_directory(folder);
+  std::vector<std::unique_ptr<SilentPty>> silent;
+  for (int n = 1; n < ports; ++n) {
+    const std::string entry = folder + "/com" + std::to_string(n);
+    if (others == Others::Silent) {
+      silent.push_back(std::make_unique<SilentPty>());
+      std::filesystem::create_symlink(silent.back()->path(), entry);
+    } else {
+      std::filesystem::create_symlink(sim.folder() + "/missing-device", entry);
+    }
+  }
+  std::filesystem::create_symlink(sim.folder() + "/link", folder + "/com" + std::to_string(ports));
+  ::setenv("ZELT32_PORTS_DIR", folder.c_str(), 1);
+
+  auto store = sim.settingsStore().Open();
+  store->WriteBool("FindAutoPort", true);
+  store->WriteBool("LogEnabled", false);
+  int32_t interval = 0;
+  const auto start = std::chrono::steady_clock::now();
+  const bool connected = sim.state().connection.InitCodeurs(interval, 0, 0.8, 0.1);
+  const double seconds =
+      std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+  if (!connected) throw std::runtime_error("the search found no controller");
+  if (sim.state().link.settings().port != ports)
+    std::printf("  (connected on COM%d, not COM%d)\n", sim.state().link.settings().port, ports);
+  return seconds;
+}
+
+void Run(int ports, Others others) {
+  const double seconds = Connect(ports, others);
+  const int otherCount = ports - 1;
+  std::printf(
+      "%2d port(s), %2d %s before the controller: InitCodeurs %.2f s (%.2f s per other port)\n",
+      ports, otherCount, others == Others::Silent ? "silent" : "missing", seconds,
+      otherCount > 0 ? seconds / otherCount : 0.0);
+  std::fflush(stdout);
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  const bool silent16 = argc > 1 && std::strcmp(argv[1], "--silent16") == 0;
+  try {
+    std::printf(
+        "connection by port search: start-up time, the controller on the last port (16 ports: "
+        "the others missing%s)\n",
+        silent16 ? ", then silent" : "; --silent16 for silent ones, about 7 minutes");
+    Run(1, Others::Missing);
+    Run(4, Others::Silent);
+    Run(16, Others::Missing);
+    if (silent16) Run(16, Others::Silent);
+  } catch (const std::exception& e) {
+    std::fprintf(stderr, "connect_search: %s\n", e.what());
+    return 1;
+  }
+  return 0;
+}
