@@ -1,11 +1,11 @@
 // How long a connection takes when the controller is found by the port search: the start-up
 // (InitCodeurs, FindAutoPort on) on a port map of N ports of which only the last one is the
 // simulator (a pty paced at 19200 baud). The other ports are ptys that nobody answers (each
-// costs the probe's full time-outs: three status exchanges of three 3-second attempts), or
-// port-map entries whose device is missing (each costs the one-second pause of a port that
-// does not open).
+// costs the probe's time-outs: a status exchange of three 3-second attempts), or port-map
+// entries whose device is missing (each costs the one-second pause of a port that does not
+// open).
 //   bench_connect_search                 1 port; 4 (3 silent); 16 (15 missing)
-//   bench_connect_search --silent16      also 16 ports of which 15 are silent (about 7 minutes)
+//   bench_connect_search --silent16      also 16 ports of which 15 are silent (about 2.5 min)
 #include <fcntl.h>
 #include <stdlib.h>
 #include <unistd.h>
@@ -20,6 +20,7 @@
 #include <vector>
 
 #include "host/driver_state.h"
+#include "support/scripted_ui.h"
 #include "support/sim_driver.h"
 
 namespace {
@@ -48,12 +49,25 @@ class SilentPty {
   std::string path_;
 };
 
+// Answers every question with its default and lets the search window run as long as the
+// search takes (a silent port alone costs about 27 s).
+class PatientUi final : public zelt::test::ScriptedUi {
+ public:
+  zelt::platform::ModalResult RunModal(zelt::platform::ModalDialog& dialog) override {
+    if (dialog.DialogId() != "port_search") return ScriptedUi::RunModal(dialog);
+    while (dialog.Result() == zelt::platform::ModalResult::None) dialog.Idle(5);
+    return dialog.Result();
+  }
+};
+
 // Seconds of one start-up on `ports` ports; the simulator is the last.
 double Connect(int ports, Others others) {
   SimDriver::Options options;
   options.openPort = false;
   options.logEnabled = false;
   options.simArguments = {"--pace"};
+  PatientUi ui;
+  options.ui = &ui;
   SimDriver sim(options);
   const std::string folder = sim.folder() + "/search-ports";
   std::filesystem::create_directory(folder);
@@ -78,13 +92,12 @@ double Connect(int ports, Others others) {
   const bool connected = sim.state().connection.InitCodeurs(interval, 0, 0.8, 0.1);
   const double seconds =
       std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+  // Only the last port answers: a connection is the search's find there.
   if (!connected) throw std::runtime_error("the search found no controller");
-  if (sim.state().link.settings().port != ports)
-    std::printf("  (connected on COM%d, not COM%d)\n", sim.state().link.settings().port, ports);
   return seconds;
 }
 
-void Run(int ports, Others others) {
+double Run(int ports, Others others) {
   const double seconds = Connect(ports, others);
   const int otherCount = ports - 1;
   std::printf(
@@ -102,11 +115,17 @@ int main(int argc, char** argv) {
     std::printf(
         "connection by port search: start-up time, the controller on the last port (16 ports: "
         "the others missing%s)\n",
-        silent16 ? ", then silent" : "; --silent16 for silent ones, about 7 minutes");
-    Run(1, Others::Missing);
-    Run(4, Others::Silent);
+        silent16 ? ", then silent" : "; --silent16 for silent ones, about 2.5 minutes");
+    const double one = Run(1, Others::Missing);
+    const double four = Run(4, Others::Silent);
     Run(16, Others::Missing);
-    if (silent16) Run(16, Others::Silent);
+    if (silent16) {
+      Run(16, Others::Silent);
+    } else {
+      std::printf(
+          "16 port(s), 15 silent before the controller: about %.0f s (from the 4-port case)\n",
+          one + (four - one) / 3 * 15);
+    }
   } catch (const std::exception& e) {
     std::fprintf(stderr, "connect_search: %s\n", e.what());
     return 1;

@@ -81,7 +81,7 @@ int main() {
                                    if (++rounds % 50 == 0) zelt::host::RefreshPosition(state);
                                    return state.slewing->Slewing();
                                  },
-                                 {kBoundMs}) != zelt::timing::WaitEnd::Done)
+                                 {kBoundMs, {}}) != zelt::timing::WaitEnd::Done)
         throw std::runtime_error("the slew did not end");
       const double seconds =
           std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();

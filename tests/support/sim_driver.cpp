@@ -55,7 +55,7 @@ SimDriver::SimDriver(const Options& options) : orderLog_(folder_.path() + "/orde
   const PlatformSeams seams{
       platform::SystemClock(),
       platform::SystemMainThread(),
-      ui_,
+      options.ui ? *options.ui : static_cast<platform::Ui&>(ui_),
       documents,
       settings_,
       options.serialPorts ? *options.serialPorts : platform::SystemSerialPorts(),

@@ -36,6 +36,7 @@ class SimDriver {
     // SimDriver.
     platform::SerialPorts* serialPorts = nullptr;
     platform::HiResBackend* hiResBackend = nullptr;
+    platform::Ui* ui = nullptr;  // null: a RecordingUi that closes a dialog left open after 10 s
   };
 
   // One order line of the simulator: `<µs> <axis> <Name>[ <hex arguments>][ unanswered]`.
