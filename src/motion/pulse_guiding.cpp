@@ -26,7 +26,7 @@ int64_t PulseGuiding::MoveStarted(uint8_t direction) {
   const int64_t asked = clock_.PerformanceCounter();
   axes_.MoveTelescope(direction, kCorrectionSpeed, false);
   const int64_t written = axes_.LastOrderWriteCounter();
-  // A dropped move wrote nothing: its pulse is timed from now.
+  // A move dropped before anything went out is timed from now.
   return written >= asked ? written : clock_.PerformanceCounter();
 }
 
