@@ -1,20 +1,20 @@
 // How long a connection takes when the controller is found by the port search: the start-up
 // (InitCodeurs, FindAutoPort on) on a port map of N ports of which only the last one is the
-// simulator (a pty paced at 19200 baud). The other ports are ptys that nobody answers (each
-// costs the probe's time-outs: a status exchange of three 3-second attempts), or port-map
-// entries whose device is missing (each costs the one-second pause of a port that does not
+// simulator (a pty paced at 19200 baud). The other ports are simulators whose Alpha axis is
+// silent (each costs the probe's time-outs: a status exchange of three 3-second attempts), or
+// port-map entries whose device is missing (each costs the one-second pause of a port that does not
 // open).
 //   bench_connect_search                 1 port; 4 (3 silent); 16 (15 missing)
 //   bench_connect_search --silent16      also 16 ports of which 15 are silent (about 2.5 min)
-#include <fcntl.h>
 #include <stdlib.h>
-#include <unistd.h>
 
 #include <chrono>
 #include <cstdio>
 #include <cstring>
 #include <exception>
 #include <filesystem>
+#include <memory>
+#include <optional>
 #include <stdexcept>
 #include <string>
 #include <vector>
@@ -22,6 +22,8 @@
 #include "host/driver_state.h"
 #include "support/scripted_ui.h"
 #include "support/sim_driver.h"
+#include "support/sim_process.h"
+#include "support/temp_folder.h"
 
 namespace {
 
@@ -29,24 +31,21 @@ using zelt::test::SimDriver;
 
 enum class Others { Silent, Missing };
 
-// A pty whose master end is held open and never read or written: a port that opens and
-// never answers.
-class SilentPty {
+// A simulator whose Alpha axis never answers, on its own pty: a port that opens and stays
+// silent to the search's status question.
+class SilentController {
  public:
-  SilentPty() {
-    master_ = ::posix_openpt(O_RDWR | O_NOCTTY);
-    if (master_ < 0 || ::grantpt(master_) != 0 || ::unlockpt(master_) != 0)
-      throw std::runtime_error("no pty for a silent port");
-    path_ = ::ptsname(master_);
+  SilentController() : link_(folder_.path() + "/link") {
+    process_.emplace(std::vector<std::string>{"--pty", link_, "--silent-axis", "0"},
+                     folder_.path());
+    if (!process_->WaitReady()) throw std::runtime_error("no silent simulator");
   }
-  ~SilentPty() { ::close(master_); }
-  SilentPty(const SilentPty&) = delete;
-  SilentPty& operator=(const SilentPty&) = delete;
-  const std::string& path() const { return path_; }
+  const std::string& path() const { return link_; }
 
  private:
-  int master_ = -1;
-  std::string path_;
+  zelt::test::TempFolder folder_;
+  std::string link_;
+  std::optional<zelt::test::SimProcess> process_;
 };
 
 // Answers every question with its default and lets the search window run as long as the
@@ -71,11 +70,11 @@ double Connect(int ports, Others others) {
   SimDriver sim(options);
   const std::string folder = sim.folder() + "/search-ports";
   std::filesystem::create_directory(folder);
-  std::vector<std::unique_ptr<SilentPty>> silent;
+  std::vector<std::unique_ptr<SilentController>> silent;
   for (int n = 1; n < ports; ++n) {
     const std::string entry = folder + "/com" + std::to_string(n);
     if (others == Others::Silent) {
-      silent.push_back(std::make_unique<SilentPty>());
+      silent.push_back(std::make_unique<SilentController>());
       std::filesystem::create_symlink(silent.back()->path(), entry);
     } else {
       std::filesystem::create_symlink(sim.folder() + "/missing-device", entry);
@@ -105,6 +104,7 @@ double Run(int ports, Others others) {
       ports, otherCount, others == Others::Silent ? "silent" : "missing", seconds,
       otherCount > 0 ? seconds / otherCount : 0.0);
   std::fflush(stdout);
+  return seconds;
 }
 
 }  // namespace
