@@ -1,8 +1,10 @@
 // The cost of the periodic position update (what CheckCodeursCodeursDevice_DLL runs) against
 // the simulator on a pty paced at 19200 baud: the time of one update divided by the wire time
 // of the bytes it exchanged (0.52 ms a byte), median and 95th percentile over 200 updates, with
-// the log off and on; then the library's CPU share while connected and polled once a second.
-//   bench_position_update                 200 updates each way, then 60 s of polling
+// the log off and on; the same exchanges made bare on the port (what the pty and the simulator
+// add to the wire), and where the update's time goes (reads, writes, flushes, the rest); then
+// the library's CPU share while connected and polled once a second.
+//   bench_position_update                 200 updates each way, then 30 s of polling
 //   bench_position_update --seconds 10    a shorter idle measure
 #include <sys/resource.h>
 
@@ -17,32 +19,25 @@
 
 #include "connection/connection.h"
 #include "host/driver_state.h"
+#include "platform/serial_port.h"
 #include "support/sim_driver.h"
+#include "timing_seams.h"
 
 namespace {
 
+using zelt::bench::Percentile;
+using zelt::bench::TimedSerialPorts;
 using zelt::test::SimDriver;
 
 constexpr double kWireMsPerByte = 0.52;
 constexpr int kUpdates = 200;
 
-// Bytes on the line, both ways, of one order as the simulator logs it.
-int OrderBytes(const std::string& name) {
-  if (name == "StatusQuery" || name == "CounterByteQuery") return 2 + 1;  // raw order, one byte
-  if (name == "TrackingStateQuery") return 9 + 1 + 11;
-  return 9 + 1;  // a framed order acknowledged without data
-}
-
-double Percentile(std::vector<double> values, double p) {
-  std::sort(values.begin(), values.end());
-  return values[static_cast<size_t>(p * (values.size() - 1))];
-}
-
-std::unique_ptr<SimDriver> Connect(bool logging) {
+std::unique_ptr<SimDriver> Connect(bool logging, TimedSerialPorts* ports = nullptr) {
   SimDriver::Options options;
   options.openPort = false;
   options.logEnabled = logging;
   options.simArguments = {"--pace"};
+  options.serialPorts = ports;
   auto sim = std::make_unique<SimDriver>(options);
   auto store = sim->settingsStore().Open();
   store->WriteInteger("Port", 1);
@@ -61,30 +56,79 @@ bool Update(zelt::DriverState& state) {
   return ok;
 }
 
+double Ms(int64_t ns) {
+  return static_cast<double>(ns) / 1e6;
+}
+
+// The same exchanges with nothing around them: the recorded writes and reads made bare on the
+// same port, one after the other. What the pty and the simulator cost beyond the wire.
+double BareMs(zelt::platform::SerialPorts& ports, zelt::platform::SerialHandle handle,
+              const std::vector<TimedSerialPorts::Call>& calls) {
+  const int64_t start = zelt::bench::SteadyNs();
+  uint8_t buffer[256];
+  for (const auto& call : calls) {
+    uint32_t done = 0;
+    if (call.kind == TimedSerialPorts::Kind::Write)
+      ports.Write(handle, call.bytes.data(), static_cast<uint32_t>(call.bytes.size()), done);
+    else if (call.kind == TimedSerialPorts::Kind::Read)
+      ports.Read(handle, buffer, call.asked, done);
+  }
+  return Ms(zelt::bench::SteadyNs() - start);
+}
+
 void MeasureUpdates(bool logging) {
-  auto sim = Connect(logging);
-  std::vector<double> ratios;
-  std::vector<double> millis;
+  TimedSerialPorts ports(zelt::platform::SystemSerialPorts());
+  auto sim = Connect(logging, &ports);
+  const zelt::platform::SerialHandle handle = sim->state().link.Handle();
+  std::vector<double> ratios, millis, bare, bareRatios, inRead, inWrite, inFlush, outside;
   int bytes = 0;
   for (int i = 0; i < kUpdates; ++i) {
-    const size_t before = sim->AllOrders().size();
-    const auto start = std::chrono::steady_clock::now();
+    ports.Take();
+    const int64_t start = zelt::bench::SteadyNs();
     Update(sim->state());
-    const double ms =
-        std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
-    // The order log is written as each order arrives: wait for the last line to be there.
-    std::this_thread::sleep_for(std::chrono::milliseconds(5));
-    const SimDriver::Orders orders = sim->AllOrders();
+    const double ms = Ms(zelt::bench::SteadyNs() - start);
+    const std::vector<TimedSerialPorts::Call> calls = ports.Take();
     bytes = 0;
-    for (size_t k = before; k < orders.size(); ++k) bytes += OrderBytes(orders[k].name);
+    double read = 0, write = 0, flush = 0;
+    for (const auto& call : calls) {
+      const double d = Ms(call.endNs - call.beginNs);
+      if (call.kind == TimedSerialPorts::Kind::Read) read += d;
+      if (call.kind == TimedSerialPorts::Kind::Write) write += d;
+      if (call.kind == TimedSerialPorts::Kind::Flush || call.kind == TimedSerialPorts::Kind::Purge)
+        flush += d;
+      if (call.kind == TimedSerialPorts::Kind::Write || call.kind == TimedSerialPorts::Kind::Read)
+        bytes += static_cast<int>(call.bytes.size());
+    }
+    const double wire = bytes * kWireMsPerByte;
     millis.push_back(ms);
-    ratios.push_back(ms / (bytes * kWireMsPerByte));
+    ratios.push_back(ms / wire);
+    inRead.push_back(read);
+    inWrite.push_back(write);
+    inFlush.push_back(flush);
+    outside.push_back(ms - read - write - flush);
+    const double b = BareMs(zelt::platform::SystemSerialPorts(), handle, calls);
+    bare.push_back(b);
+    bareRatios.push_back(b / wire);
+    std::this_thread::sleep_for(std::chrono::milliseconds(2));
   }
+  const double wire = bytes * kWireMsPerByte;
   std::printf(
-      "log %-3s  %d updates, %d bytes each (%.1f ms on the wire): median %.2f ms, "
-      "p95 %.2f ms; ratio median %.3f, p95 %.3f\n",
-      logging ? "on" : "off", kUpdates, bytes, bytes * kWireMsPerByte, Percentile(millis, 0.5),
-      Percentile(millis, 0.95), Percentile(ratios, 0.5), Percentile(ratios, 0.95));
+      "log %-3s  %d updates, %d bytes each (%.1f ms on the wire): median %.2f ms, p95 %.2f ms; "
+      "ratio to the wire median %.3f, p95 %.3f (goal %.2f)\n",
+      logging ? "on" : "off", kUpdates, bytes, wire, Percentile(millis, 0.5),
+      Percentile(millis, 0.95), Percentile(ratios, 0.5), Percentile(ratios, 0.95),
+      logging ? 1.15 : 1.05);
+  std::printf(
+      "         the same exchanges bare on the port: median %.2f ms (ratio to the wire %.3f): "
+      "update/bare %.3f\n",
+      Percentile(bare, 0.5), Percentile(bareRatios, 0.5),
+      Percentile(millis, 0.5) / Percentile(bare, 0.5));
+  std::printf(
+      "         median split: in reads %.2f ms, writes %.2f ms, flushes %.2f ms, outside the "
+      "port (locks, log, computing) %.2f ms\n",
+      Percentile(inRead, 0.5), Percentile(inWrite, 0.5), Percentile(inFlush, 0.5),
+      Percentile(outside, 0.5));
+  std::fflush(stdout);
 }
 
 double CpuSeconds() {
@@ -121,7 +165,7 @@ void MeasureIdle(int seconds) {
 }  // namespace
 
 int main(int argc, char** argv) {
-  int seconds = 60;
+  int seconds = 30;
   for (int i = 1; i + 1 < argc; ++i)
     if (std::strcmp(argv[i], "--seconds") == 0) seconds = std::atoi(argv[i + 1]);
   try {

@@ -1,90 +1,175 @@
-// How exactly asynchronous guiding pulses last, end to end: pulses of 20 ms to 3 s go through
-// the pulse-guiding export's code against the simulator on a pty, and the simulator's order log
-// gives the receive times of each pulse's move and stop order. The error is (stop - move) minus
-// the asked duration. Prints per length the median, 99th percentile and worst error in
-// milliseconds and their ratios to the pulse timers' 50 ms resolution.
-//   bench_pulse_timing            20, 50, 200, 1000 and 3000 ms (about 40 s)
-//   bench_pulse_timing 200 500    the lengths given, 30 pulses each up to 200 ms, else 8
-#include <algorithm>
+// How exactly asynchronous guiding pulses last, end to end, and where the error comes from.
+// Pulses go through the pulse-guiding export's code against the simulator on a pty paced at
+// 19200 baud; the simulator's order log gives the receive times of each pulse's move and stop
+// order (their last bytes), so the error is (stop received - move received) - asked length.
+// The serial port and the high-resolution timer backend are wrapped to time the driver's side:
+//   anchor    the timer's asked end minus (the move's write start + the length): whole-ms rounding
+//   late      the timer's tick minus its asked end (scheduler)
+//   path      the stop's write start minus the tick (log, locks, PortLock, flush)
+//   write     the stop's write call minus the move's write call
+//   line      the rest: the stop's way from its write to its receipt minus the move's (pty, pacing)
+// Then the same with a position update (the host's poll) running when the pulse ends.
+//   bench_pulse_timing            200 pulses of 20, 50, 200 ms, 20 of 1 s, 6 of 3 s (about 3 min)
+//   bench_pulse_timing 200 500    the lengths given, 200 pulses each up to 200 ms, else 10
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <exception>
+#include <string>
 #include <thread>
 #include <vector>
 
 #include "host/driver_state.h"
+#include "link/orders.h"
 #include "motion/pulse_guiding.h"
-#include "motion/pulse_timer.h"
+#include "platform/hires_backend.h"
+#include "platform/serial_port.h"
 #include "support/sim_driver.h"
+#include "timing_seams.h"
 
 namespace {
 
+using zelt::bench::Percentile;
+using zelt::bench::TimedHiResBackend;
+using zelt::bench::TimedSerialPorts;
 using zelt::test::SimDriver;
+
+constexpr double kGoalP99Ms = 3.0;
 
 struct Length {
   uint16_t ms;
   int repetitions;
+  bool withUpdate;  // a position update runs across the pulse's end
 };
 
-// Alternates the axes and the senses, so the mount ends where it started.
-bool Pulse(zelt::DriverState& state, uint16_t ms, int repetition) {
+struct Sample {
+  double error, anchor, late, path, write, line;
+};
+
+struct Seams {
+  TimedSerialPorts& ports;
+  TimedHiResBackend& timers;
+};
+
+double Ms(int64_t ns) {
+  return static_cast<double>(ns) / 1e6;
+}
+
+const TimedSerialPorts::Call* FindWrite(const std::vector<TimedSerialPorts::Call>& calls,
+                                        uint8_t order) {
+  for (const auto& call : calls)
+    if (call.kind == TimedSerialPorts::Kind::Write && call.bytes.size() >= 2 &&
+        call.bytes[1] == order)
+      return &call;
+  return nullptr;
+}
+
+// One pulse, alternating axes and senses so the mount ends where it started; false when it
+// could not be measured.
+bool Pulse(SimDriver& sim, Seams seams, const Length& length, int repetition,
+           std::vector<Sample>& samples) {
+  zelt::DriverState& state = sim.state();
   const uint16_t sense = (repetition / 2) % 2;
   const bool alpha = repetition % 2 == 0;
-  if (!state.pulses.PulseGuideAscom(sense, sense, alpha ? ms : 0, alpha ? 0 : ms)) return false;
-  const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(ms + 5000);
+  const size_t firstAction = sim.Actions().size();
+  seams.ports.Take();
+  seams.timers.Take();
+  if (!state.pulses.PulseGuideAscom(sense, sense, alpha ? length.ms : 0, alpha ? 0 : length.ms))
+    return false;
+  if (length.withUpdate) {
+    // The host polls the position so that its exchanges are on the line at the pulse's end.
+    std::this_thread::sleep_for(std::chrono::milliseconds(length.ms > 15 ? length.ms - 15 : 0));
+    state.connection.RetrieveDataAlphaDelta();
+  }
+  const auto deadline =
+      std::chrono::steady_clock::now() + std::chrono::milliseconds(length.ms + 5000);
   while (state.pulses.IsPulseGuiding()) {
     if (std::chrono::steady_clock::now() > deadline) return false;
     std::this_thread::sleep_for(std::chrono::milliseconds(1));
   }
-  // Lets the axis settle back to its tracking rate before the next move.
-  std::this_thread::sleep_for(std::chrono::milliseconds(20));
+  // The order log line is written as the stop arrives: wait for it.
+  const auto has_stop = [&](const SimDriver::Orders& actions) {
+    for (size_t i = firstAction; i < actions.size(); ++i)
+      if (actions[i].name == "NominalRate") return true;
+    return false;
+  };
+  if (!sim.WaitForActions(has_stop, std::chrono::milliseconds(2000))) return false;
+  const SimDriver::Orders actions = sim.Actions();
+  const std::vector<TimedSerialPorts::Call> calls = seams.ports.Take();
+  const std::vector<TimedHiResBackend::Opening> openings = seams.timers.Take();
+
+  const SimDriver::Order* move = nullptr;
+  const SimDriver::Order* stop = nullptr;
+  for (size_t i = firstAction; i < actions.size(); ++i) {
+    if (!move && actions[i].name.rfind("ManualMove", 0) == 0) move = &actions[i];
+    if (move && !stop && actions[i].name == "NominalRate" && actions[i].axis == move->axis)
+      stop = &actions[i];
+  }
+  const TimedSerialPorts::Call* moveWrite = FindWrite(calls, zelt::link::ManualMoveD);
+  if (!moveWrite) moveWrite = FindWrite(calls, zelt::link::ManualMoveQ);
+  const TimedSerialPorts::Call* stopWrite = FindWrite(calls, zelt::link::NominalRate);
+  const TimedHiResBackend::Opening* opening = nullptr;
+  for (const auto& o : openings)
+    if (o.firstTickNs != 0) opening = &o;
+  if (!move || !stop || !moveWrite || !stopWrite || !opening) return false;
+
+  Sample s{};
+  s.error = static_cast<double>(stop->us - move->us) / 1000.0 - length.ms;
+  s.anchor = Ms(opening->startNs - moveWrite->beginNs) + opening->intervalMs - length.ms;
+  s.late = Ms(opening->firstTickNs - opening->startNs) - opening->intervalMs;
+  s.path = Ms(stopWrite->beginNs - opening->firstTickNs);
+  s.write = Ms(stopWrite->endNs - stopWrite->beginNs) - Ms(moveWrite->endNs - moveWrite->beginNs);
+  s.line = s.error - (s.anchor + s.late + s.path + s.write);
+  samples.push_back(s);
   return true;
 }
 
-// The errors of the pulses among `actions` from index `first` on: each move with the stop of
-// the same axis that follows it.
-std::vector<double> Errors(const SimDriver::Orders& actions, size_t first, uint16_t ms) {
-  std::vector<double> errors;
-  for (size_t i = first; i + 1 < actions.size(); ++i) {
-    const SimDriver::Order& move = actions[i];
-    if (move.name.rfind("ManualMove", 0) != 0) continue;
-    for (size_t j = i + 1; j < actions.size(); ++j) {
-      if (actions[j].axis == move.axis && actions[j].name == "NominalRate") {
-        errors.push_back((actions[j].us - move.us) / 1000.0 - ms);
-        break;
-      }
-    }
-  }
-  return errors;
-}
-
-void Report(uint16_t ms, std::vector<double> errors) {
-  if (errors.empty()) {
-    std::printf("%5u ms  no pulse measured\n", ms);
+void Report(const Length& length, const std::vector<Sample>& samples) {
+  if (samples.empty()) {
+    std::printf("%5u ms  no pulse measured\n", length.ms);
     return;
   }
-  std::sort(errors.begin(), errors.end());
-  const double median = errors[errors.size() / 2];
-  const double p99 = errors[std::min(errors.size() - 1, errors.size() * 99 / 100)];
-  const double resolution = zelt::motion::TTimerPulse::kResolutionMs;
+  const auto column = [&](double Sample::*field) {
+    std::vector<double> values;
+    for (const Sample& s : samples) values.push_back(s.*field);
+    return values;
+  };
+  const std::vector<double> errors = column(&Sample::error);
+  const double p99 = Percentile(errors, 0.99);
   std::printf(
-      "%5u ms  n=%3zu  error median %6.3f ms  p99 %6.3f ms  max %6.3f ms  min %6.3f ms  "
-      "median/resolution %.4f  p99/resolution %.4f\n",
-      ms, errors.size(), median, p99, errors.back(), errors.front(), median / resolution,
-      p99 / resolution);
+      "%5u ms%s n=%3zu  error median %6.3f p99 %6.3f max %6.3f min %6.3f ms  p99/goal %.3f\n",
+      length.ms, length.withUpdate ? " +update" : "        ", samples.size(),
+      Percentile(errors, 0.5), p99, Percentile(errors, 1.0), Percentile(errors, 0.0),
+      p99 / kGoalP99Ms);
+  std::printf("          median/p99 ms:");
+  const std::pair<const char*, double Sample::*> parts[] = {{"anchor", &Sample::anchor},
+                                                            {"late", &Sample::late},
+                                                            {"path", &Sample::path},
+                                                            {"write", &Sample::write},
+                                                            {"line", &Sample::line}};
+  for (const auto& [name, field] : parts) {
+    const std::vector<double> values = column(field);
+    std::printf("  %s %.3f/%.3f", name, Percentile(values, 0.5), Percentile(values, 0.99));
+  }
+  std::printf("\n");
+  std::fflush(stdout);
 }
 
 }  // namespace
 
 int main(int argc, char** argv) {
   try {
+    TimedSerialPorts ports(zelt::platform::SystemSerialPorts());
+    TimedHiResBackend timers(zelt::platform::SystemHiResBackend());
     SimDriver::Options options;
     options.logEnabled = false;         // as in use: the log is off unless asked for
     options.simArguments = {"--pace"};  // a 19200-baud line, as a real controller's
+    options.serialPorts = &ports;
+    options.hiResBackend = &timers;
     SimDriver sim(options);
-    zelt::DriverState& state = sim.state();
-    std::vector<Length> lengths = {{20, 40}, {50, 40}, {200, 30}, {1000, 10}, {3000, 6}};
+    std::vector<Length> lengths = {{20, 200, false},  {50, 200, false}, {200, 200, false},
+                                   {1000, 20, false}, {3000, 6, false}, {50, 100, true},
+                                   {200, 100, true}};
     if (argc > 1) {
       lengths.clear();
       for (int i = 1; i < argc; ++i) {
@@ -93,21 +178,23 @@ int main(int argc, char** argv) {
           std::fprintf(stderr, "pulse_timing: a length is 1..65535 ms, not %s\n", argv[i]);
           return 2;
         }
-        lengths.push_back({static_cast<uint16_t>(ms), ms <= 200 ? 30 : 8});
+        lengths.push_back({static_cast<uint16_t>(ms), ms <= 200 ? 200 : 10, false});
       }
     }
     std::printf(
-        "pulse length error = (stop received - move received) - duration, simulator on a "
-        "pty (p99 of fewer than 100 pulses is their worst but one or the worst)\n");
+        "pulse length error = (stop received - move received) - length, simulator on a paced "
+        "pty; goal p99 < %.0f ms (1 s and 3 s pulses: fewer samples, p99 is about their worst)\n",
+        kGoalP99Ms);
     for (const Length& length : lengths) {
-      const size_t first = sim.Actions().size();
+      std::vector<Sample> samples;
+      int failed = 0;
       for (int r = 0; r < length.repetitions; ++r) {
-        if (!Pulse(state, length.ms, r)) {
-          std::fprintf(stderr, "pulse of %u ms failed\n", length.ms);
-          return 1;
-        }
+        if (!Pulse(sim, {ports, timers}, length, r, samples)) ++failed;
+        // Lets the axis settle back to its tracking rate before the next move.
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
       }
-      Report(length.ms, Errors(sim.Actions(), first, length.ms));
+      if (failed) std::printf("  %d pulse(s) of %u ms not measured\n", failed, length.ms);
+      Report(length, samples);
     }
   } catch (const std::exception& e) {
     std::fprintf(stderr, "pulse_timing: %s\n", e.what());

@@ -26,6 +26,13 @@ void SetControllerLine(platform::LineConfig& config) {
   config.flags = platform::line_flag::kBinary;
 }
 
+// The last write of each thread: the exchange object it went through and the counter before it.
+struct LastWrite {
+  const PortExchange* exchange = nullptr;
+  int64_t counter = 0;
+};
+thread_local LastWrite lastWrite;
+
 }  // namespace
 
 std::string ComPortName(int n) {
@@ -102,9 +109,14 @@ void PortExchange::Attempt(SerialHandle handle, std::span<const uint8_t> sent, u
                            uint32_t& countRead) {
   PurgeCom(handle);
   written = 0;
+  lastWrite = {this, clock_.PerformanceCounter()};
   ports_.Write(handle, sent.data(), countToWrite, written);
   countRead = 0;
   ports_.Read(handle, received.data(), countToRead, countRead);
+}
+
+int64_t PortExchange::LastWriteCounter() const {
+  return lastWrite.exchange == this ? lastWrite.counter : 0;
 }
 
 void PortExchange::FlushWriteRead(SerialHandle handle, std::span<const uint8_t> sent,
@@ -112,7 +124,7 @@ void PortExchange::FlushWriteRead(SerialHandle handle, std::span<const uint8_t> 
                                   std::span<uint8_t> received, uint8_t countToRead,
                                   uint32_t& countRead) {
   log_.TraceEnter(kExchangePlace);
-  std::lock_guard<std::mutex> lock(portLock_);
+  std::lock_guard<PortLock> lock(portLock_);
   log_.Guard(kExchangePlace, [&] {
     if (countToRead > received.size())
       Raise(Format("FlushWriteRead -> Receive Buffer overflow  (%d>%d) !", countToRead,

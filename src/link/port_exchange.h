@@ -10,12 +10,12 @@
 #pragma once
 
 #include <cstdint>
-#include <mutex>
 #include <span>
 #include <string>
 #include <vector>
 
 #include "config/link_settings.h"
+#include "link/port_lock.h"
 #include "platform/serial_port.h"
 
 namespace zelt {
@@ -70,6 +70,12 @@ class PortExchange {
                       uint32_t& written, std::span<uint8_t> received, uint8_t countToRead,
                       uint32_t& countRead);
 
+  // The performance counter (platform::Clock) taken just before the last write of an exchange
+  // that the calling thread made through this object; 0 when it made none. An order takes
+  // effect one line time after its write starts, whatever its reply costs: a guiding pulse is
+  // timed from here.
+  int64_t LastWriteCounter() const;
+
  private:
   void Attempt(SerialHandle handle, std::span<const uint8_t> sent, uint8_t countToWrite,
                uint32_t& written, std::span<uint8_t> received, uint8_t countToRead,
@@ -78,7 +84,7 @@ class PortExchange {
   platform::SerialPorts& ports_;
   platform::Clock& clock_;
   Log& log_;
-  std::mutex portLock_;  // PortLock: one exchange at a time, retries included
+  PortLock portLock_;  // one exchange at a time, retries included
   const config::LinkSettings& settings_;
 };
 

@@ -117,6 +117,9 @@ class AxisControl {
   // moves and is waited for, a correction-speed axis gets NominalRate whether it moves or not.
   // Any thread; the host-stop actions run only on the host's thread.
   void STOPTelescope(bool stopAlpha, bool stopDelta);
+  // The performance counter just before the last order this thread wrote to the port (the
+  // write's start; 0 when none). Calling thread's own orders only.
+  int64_t LastOrderWriteCounter() const;
   // Alpha's tracking off and Delta's rate to zero, each once its axis is idle.
   void STOP_ALL_Telescope();
 

@@ -68,6 +68,10 @@ void AxisControl::SendMove(const link::FramedOrder& order, int axis) {
     Raise(Format(kMoveRefusedText, AxisName(axis)));
 }
 
+int64_t AxisControl::LastOrderWriteCounter() const {
+  return link_.exchange().LastWriteCounter();
+}
+
 bool AxisControl::IsZELTSlewing(int axis) {
   log_.TraceEnter("IsZELTSlewing");
   const auto status = link::QueryStatus(link_.exchange(), link_.Handle(), axis);

@@ -1,6 +1,10 @@
 #include "motion/pulse_guiding.h"
 
+#include <algorithm>
+
+#include "common/numbers.h"
 #include "diag/log.h"
+#include "link/port_lock.h"
 #include "motion/axis_control.h"
 #include "motion/pulse_timer.h"
 #include "platform/clock.h"
@@ -18,6 +22,20 @@ uint8_t DeltaDirection(uint16_t sense) {
 
 }  // namespace
 
+int64_t PulseGuiding::MoveStarted(uint8_t direction) {
+  const int64_t asked = clock_.PerformanceCounter();
+  axes_.MoveTelescope(direction, kCorrectionSpeed, false);
+  const int64_t written = axes_.LastOrderWriteCounter();
+  // A move dropped before anything went out is timed from now.
+  return written >= asked ? written : clock_.PerformanceCounter();
+}
+
+int64_t PulseGuiding::MsLeft(int64_t start, uint16_t durationMs) const {
+  const double elapsedMs =
+      static_cast<double>(clock_.PerformanceCounter() - start) * log_.CounterScale() / 1000.0;
+  return std::max<int64_t>(0, durationMs - Round(elapsedMs));
+}
+
 PulseGuiding::PulseGuiding(AxisControl& axes, Log& log, platform::Clock& clock,
                            platform::MainThread& mainThread, platform::HiResBackend& backend)
     : axes_(axes), log_(log), clock_(clock), mainThread_(mainThread), backend_(backend) {}
@@ -27,6 +45,8 @@ PulseGuiding::~PulseGuiding() = default;
 std::unique_ptr<TTimerPulse> PulseGuiding::MakeTimer(bool alpha) {
   return std::make_unique<TTimerPulse>(
       mainThread_, backend_, alpha, !alpha, [this](bool stopAlpha, bool stopDelta) {
+        // The pulse's end is timed by this stop: it goes before exchanges queued meanwhile.
+        const link::UrgentExchanges urgent;
         log_.Guard("TTimerPulse", [&] { axes_.STOPTelescope(stopAlpha, stopDelta); });
       });
 }
@@ -42,12 +62,14 @@ void PulseGuiding::FreeTimers() {
 }
 
 // One asynchronous pulse. A move whose end cannot be timed is stopped at once: left alone it
-// would run at the correction speed until the next stop.
+// would run at the correction speed until the next stop. The pulse is timed from the move's
+// write: the stop, an order of the same length, then ends it as long after the move began as
+// asked, and the move's reply does not lengthen it.
 void PulseGuiding::StartPulse(TTimerPulse* timer, uint8_t direction, uint16_t durationMs) {
   if (timer == nullptr) Raise(kNoPulseTimerText);
-  axes_.MoveTelescope(direction, kCorrectionSpeed, false);
+  const int64_t started = MoveStarted(direction);
   try {
-    timer->StartPulse(durationMs);
+    timer->StartPulse(static_cast<int32_t>(std::max<int64_t>(1, MsLeft(started, durationMs))));
   } catch (...) {
     axes_.STOPTelescope(timer->StopOrderAlpha, timer->StopOrderDecli);
     throw;
@@ -69,21 +91,29 @@ bool PulseGuiding::PulseGuideAscom(uint16_t alphaSense, uint16_t deltaSense, uin
 void PulseGuiding::PulseGuide(uint16_t alphaSense, uint16_t deltaSense, uint16_t alphaMs,
                               uint16_t deltaMs) {
   if (alphaMs == 0 && deltaMs == 0) return;
-  if (alphaMs != 0) axes_.MoveTelescope(AlphaDirection(alphaSense), kCorrectionSpeed, false);
-  if (deltaMs != 0) axes_.MoveTelescope(DeltaDirection(deltaSense), kCorrectionSpeed, false);
+  // Each axis's pulse is timed from its own move's write, as the asynchronous ones are.
+  int64_t alphaStart = 0;
+  int64_t deltaStart = 0;
+  if (alphaMs != 0) alphaStart = MoveStarted(AlphaDirection(alphaSense));
+  if (deltaMs != 0) deltaStart = MoveStarted(DeltaDirection(deltaSense));
+  if (alphaMs == 0) alphaStart = deltaStart;
+  if (deltaMs == 0) deltaStart = alphaStart;
+  const auto sleepUntilEnd = [&](int64_t start, uint16_t ms) {
+    clock_.Sleep(static_cast<uint32_t>(MsLeft(start, ms)));
+  };
   if (deltaMs < alphaMs) {
     if (deltaMs != 0) {
-      clock_.Sleep(deltaMs);
+      sleepUntilEnd(deltaStart, deltaMs);
       axes_.STOPTelescope(false, true);
     }
-    clock_.Sleep(alphaMs - deltaMs);
+    sleepUntilEnd(alphaStart, alphaMs);
     axes_.STOPTelescope(true, false);
   } else {
     if (alphaMs != 0) {
-      clock_.Sleep(alphaMs);
+      sleepUntilEnd(alphaStart, alphaMs);
       axes_.STOPTelescope(true, false);
     }
-    clock_.Sleep(deltaMs - alphaMs);
+    sleepUntilEnd(deltaStart, deltaMs);
     axes_.STOPTelescope(false, true);
   }
 }

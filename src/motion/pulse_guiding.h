@@ -1,6 +1,8 @@
 // Pulse guiding: an autoguider's short corrections, one axis at the correction speed for a
 // number of milliseconds. The asynchronous form ends each pulse from its axis's pulse timer;
 // the synchronous form sleeps on the host's thread (without pumping messages) and stops itself.
+// A pulse lasts from its move order's write to its stop order's: the time the move's reply
+// takes is not added to it.
 //
 // Arguments as the host gives them: alphaSense 0 moves Alpha by direction 2, anything else by
 // direction 3; deltaSense 0 moves Delta by direction 0, anything else by direction 1 (never
@@ -48,7 +50,8 @@ class PulseGuiding {
   // already started keep running). A pulse whose timer cannot start is stopped at once.
   bool PulseGuideAscom(uint16_t alphaSense, uint16_t deltaSense, uint16_t alphaMs,
                        uint16_t deltaMs);
-  // Starts the pulses, sleeps through the shorter, stops it, sleeps the rest, stops the longer.
+  // Starts the pulses, sleeps until the shorter one's end, stops it, sleeps until the longer
+  // one's end, stops it.
   // Errors are raised.
   void PulseGuide(uint16_t alphaSense, uint16_t deltaSense, uint16_t alphaMs, uint16_t deltaMs);
   // An asynchronous pulse is running on either axis.
@@ -60,6 +63,11 @@ class PulseGuiding {
  private:
   std::unique_ptr<TTimerPulse> MakeTimer(bool alpha);
   void StartPulse(TTimerPulse* timer, uint8_t direction, uint16_t durationMs);
+  // Starts the correction move (MoveTelescope at the correction speed, no exchange) and returns
+  // the performance counter of its write, or of now when the move was dropped.
+  int64_t MoveStarted(uint8_t direction);
+  // Milliseconds from now until `durationMs` after `start` (a performance counter), at least 0.
+  int64_t MsLeft(int64_t start, uint16_t durationMs) const;
 
   AxisControl& axes_;
   Log& log_;

@@ -55,8 +55,10 @@ TEST_F(PulseGuidingSim, AsynchronousPulseEndsAboutItsDurationLater) {
   // The pulse is over only once its stop went out.
   const SimDriver::Orders orders = sim.Actions();
   ASSERT_EQ(Names(orders), (Strings{"0 ManualMoveD", "0 NominalRate"}));
+  // Timed from the move's write to the stop's: as long as asked, within a few milliseconds of
+  // scheduling either way.
   const double lengthMs = Ms(orders[1].us - orders[0].us);
-  EXPECT_GE(lengthMs, 199.0);
+  EXPECT_GE(lengthMs, 197.0);
   EXPECT_LE(lengthMs, 500.0);
 }
 
@@ -73,7 +75,7 @@ TEST_F(PulseGuidingSim, ARepeatedPulseReturnsAtOnceAndRestartsTheTimer) {
                                  std::chrono::seconds(10)));
   const SimDriver::Orders orders = sim.Actions();
   ASSERT_EQ(Names(orders), (Strings{"0 ManualMoveD", "0 ManualMoveD", "0 NominalRate"}));
-  EXPECT_GE(Ms(orders[2].us - orders[1].us), 1999.0);
+  EXPECT_GE(Ms(orders[2].us - orders[1].us), 1997.0);
 }
 
 TEST_F(PulseGuidingSim, SynchronousPulseStopsTheShorterAxisFirst) {
@@ -84,12 +86,14 @@ TEST_F(PulseGuidingSim, SynchronousPulseStopsTheShorterAxisFirst) {
   const SimDriver::Orders orders = sim.Actions();
   ASSERT_EQ(Names(orders),
             (Strings{"0 ManualMoveQ", "1 ManualMoveQ", "0 NominalRate", "1 NominalRate"}));
-  const double alphaMs = Ms(orders[2].us - orders[1].us);
-  const double restMs = Ms(orders[3].us - orders[2].us);
-  EXPECT_GE(alphaMs, 99.0);
+  // Each pulse lasts from its own move to its stop, as the controller received them (a few
+  // milliseconds of scheduling either way).
+  const double alphaMs = Ms(orders[2].us - orders[0].us);
+  const double deltaMs = Ms(orders[3].us - orders[1].us);
+  EXPECT_GE(alphaMs, 97.0);
   EXPECT_LE(alphaMs, 400.0);
-  EXPECT_GE(restMs, 199.0);
-  EXPECT_LE(restMs, 500.0);
+  EXPECT_GE(deltaMs, 297.0);
+  EXPECT_LE(deltaMs, 600.0);
   EXPECT_GE(callMs, 300.0);
   EXPECT_LE(callMs, 1500.0);
 }

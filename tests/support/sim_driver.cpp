@@ -52,15 +52,16 @@ SimDriver::SimDriver(const Options& options) : orderLog_(folder_.path() + "/orde
 
   const std::string documents = folder_.path() + "/documents";
   std::filesystem::create_directory(documents);
-  const PlatformSeams seams{platform::SystemClock(),
-                            platform::SystemMainThread(),
-                            ui_,
-                            documents,
-                            settings_,
-                            platform::SystemSerialPorts(),
-                            platform::SystemHiResBackend(),
-                            platform::SystemWindowTimers(),
-                            &platform::ReadVersionString};
+  const PlatformSeams seams{
+      platform::SystemClock(),
+      platform::SystemMainThread(),
+      options.ui ? *options.ui : static_cast<platform::Ui&>(ui_),
+      documents,
+      settings_,
+      options.serialPorts ? *options.serialPorts : platform::SystemSerialPorts(),
+      options.hiResBackend ? *options.hiResBackend : platform::SystemHiResBackend(),
+      platform::SystemWindowTimers(),
+      &platform::ReadVersionString};
   state_ = std::make_unique<DriverState>(seams);
   DriverState& state = *state_;
   state.log.SetEnabled(options.logEnabled);

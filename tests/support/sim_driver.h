@@ -32,6 +32,11 @@ class SimDriver {
     uint16_t writeTimeoutMs = 500;
     bool logEnabled = true;  // the driver's log file, for LogTexts
     bool openPort = true;    // false: left to the test (a connection start-up opens it)
+    // Seams in place of the system's (benchmarks wrap them to time the calls); outlive the
+    // SimDriver.
+    platform::SerialPorts* serialPorts = nullptr;
+    platform::HiResBackend* hiResBackend = nullptr;
+    platform::Ui* ui = nullptr;  // null: a RecordingUi that closes a dialog left open after 10 s
   };
 
   // One order line of the simulator: `<µs> <axis> <Name>[ <hex arguments>][ unanswered]`.
