@@ -94,16 +94,9 @@ std::vector<platform::FormControl> TForm_Etat_Telescope::Controls() const {
   std::vector<FormControl> out;
   const auto add = [&out](FormControlKind kind, const char* name, int x, int y, int width,
                           int height, bool visible) -> FormControl& {
-    FormControl c;
-    c.kind = kind;
-    c.name = name;
-    c.x = x;
-    c.y = y;
-    c.width = width;
-    c.height = height;
+    FormControl& c = platform::AddControl(out, kind, name, x, y, width, height);
     c.visible = visible;
-    out.push_back(std::move(c));
-    return out.back();
+    return c;
   };
   FormControl& radio =
       add(FormControlKind::RadioGroup, "RadioGroupEtatTelescope", 8, 8, 168, 60, true);

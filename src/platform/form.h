@@ -60,6 +60,20 @@ struct FormControl {
   bool cancelButton = false;   // Escape presses it
 };
 
+// Appends a control of `kind` named `name` at (x, y) with that size; returns it for the rest of
+// its fields.
+inline FormControl& AddControl(std::vector<FormControl>& controls, FormControlKind kind,
+                               const char* name, int x, int y, int width, int height) {
+  FormControl& c = controls.emplace_back();
+  c.kind = kind;
+  c.name = name;
+  c.x = x;
+  c.y = y;
+  c.width = width;
+  c.height = height;
+  return c;
+}
+
 // The window itself. Sizes in pixels; the font is the system's dialog font.
 struct FormLook {
   std::string id;       // names the window for scripts, logs and tests ("setup", "console")

@@ -62,16 +62,9 @@ std::vector<platform::FormControl> FlipDialog::Controls() const {
   std::vector<FormControl> out;
   const auto add = [&out](FormControlKind kind, const char* name, int x, int y, int width,
                           int height, const std::string& caption) -> FormControl& {
-    FormControl c;
-    c.kind = kind;
-    c.name = name;
-    c.x = x;
-    c.y = y;
-    c.width = width;
-    c.height = height;
+    FormControl& c = platform::AddControl(out, kind, name, x, y, width, height);
     c.caption = caption;
-    out.push_back(std::move(c));
-    return out.back();
+    return c;
   };
   add(FormControlKind::Image, "Image_Feu", 8, 10, 40, 104, "").picture =
       red ? "Image_FeuRouge" : "Image_FeuVert";
