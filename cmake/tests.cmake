@@ -69,12 +69,10 @@ endif()
 
 # Slices of the fault matrix (scripts/faults writes the whole of it): the line faults during a
 # periodic update, and four during the start-up, each through the harness and the simulator.
-# "delay" stays out: the reconnection after a burst of late replies does not always succeed yet
-# (docs/fault-matrix.md).
 if(TARGET zelt32_sim)
   add_test(NAME fault_matrix_update COMMAND ${PROJECT_SOURCE_DIR}/scripts/faults
     ${CMAKE_BINARY_DIR}/fault-matrix-update.md update
-    "silent attempt partial garble nak hangup restart")
+    "silent attempt partial garble nak delay hangup restart")
   add_test(NAME fault_matrix_startup COMMAND ${PROJECT_SOURCE_DIR}/scripts/faults
     ${CMAKE_BINARY_DIR}/fault-matrix-startup.md startup "silent garble nak hangup")
   set_tests_properties(fault_matrix_update fault_matrix_startup PROPERTIES

@@ -76,6 +76,10 @@ bool PortExchange::Open_Cod_Eng(int n, SerialHandle& handle) {
       opened = configured && timed;
     }
     clock_.Sleep(100);
+    // Nothing has been asked on this opening yet: whatever came in meanwhile is a late answer to
+    // a former one (the port closed and reopened while the controller was still replying) and
+    // would be read as the answer to the first order.
+    if (opened) ports_.Purge(handle);
   } catch (...) {
     if (handle != 0) ports_.Close(handle);
     handle = 0;

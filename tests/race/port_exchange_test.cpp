@@ -152,6 +152,7 @@ TEST_F(PortExchangeTest, PurgeMethodDecidesTheFateOfALateByte) {
     local.settings.purgeCommMethod = c.purgeCommMethod;
     SerialHandle h = 0;
     ASSERT_TRUE(local.link.Open_Cod_Eng(1, h));
+    const int purgedAtOpen = local.port.Count(c.purgeCall);
     local.port.Answer({0x55});  // late reply to a first exchange that gave up
     uint32_t written = 0, read = 0;
     std::array<uint8_t, 1> buffer{};
@@ -160,7 +161,29 @@ TEST_F(PortExchangeTest, PurgeMethodDecidesTheFateOfALateByte) {
     const std::array<uint8_t, 2> sent = {0xE0, 0xFF};
     local.link.FlushWriteRead(h, sent, 2, written, buffer, 1, read);
     EXPECT_EQ(buffer[0], c.expectedFirst);
-    EXPECT_EQ(local.port.Count(c.purgeCall), 1);
+    EXPECT_EQ(local.port.Count(c.purgeCall), purgedAtOpen + 1);
+  }
+}
+
+// A reply still coming in when the port was closed and opened again answers nothing asked on
+// the new opening: the opening discards it, whatever the purge method.
+TEST_F(PortExchangeTest, ReopeningDiscardsALateReplyOfTheFormerOpening) {
+  for (const bool purgeCommMethod : {true, false}) {
+    test::LinkParts local;
+    local.settings.purgeCommMethod = purgeCommMethod;
+    SerialHandle h = 0;
+    ASSERT_TRUE(local.link.Open_Cod_Eng(1, h));
+    local.port.Answer({0x06});
+    uint32_t written = 0, read = 0;
+    std::array<uint8_t, 1> buffer{};
+    local.port.Write(h, buffer.data(), 0, written);
+    local.link.CloseCom(h);
+
+    ASSERT_TRUE(local.link.Open_Cod_Eng(1, h));
+    local.port.Answer({0x01});
+    const std::array<uint8_t, 2> sent = {0xE0, 0xFF};
+    local.link.FlushWriteRead(h, sent, 2, written, buffer, 1, read);
+    EXPECT_EQ(buffer[0], 0x01) << "purge method " << purgeCommMethod;
   }
 }
 
