@@ -260,7 +260,8 @@ int RunFaults(HostDriver& driver, const ScenarioOptions& options, std::ostream& 
   cell.Close();
   const auto before = StoreSnapshot();
 
-  out << Format("phase %s, fault %s\n", phase, fault);
+  // Flushed: the messages the driver shows go to the standard error, in step with these lines.
+  out << Format("phase %s, fault %s\n", phase, fault) << std::flush;
   bool connected = false;
   if (phase != "startup" && phase != "config") connected = cell.Connect().result == 1;
   WriteControl(control, FaultText(fault, phase));
@@ -269,7 +270,7 @@ int RunFaults(HostDriver& driver, const ScenarioOptions& options, std::ostream& 
   // The fault is gone once the late replies have come and a dropped line is back.
   cell.Pump(kSettleMs);
 
-  out << "afterwards\n";
+  out << "afterwards\n" << std::flush;
   std::vector<Call> after;
   if (connected) {
     // A hung-up line stays dead for the open port; the others must answer again.
