@@ -3,7 +3,9 @@
 // of the bytes it exchanged (0.52 ms a byte), median and 95th percentile over 200 updates, with
 // the log off and on; the same exchanges made bare on the port (what the pty and the simulator
 // add to the wire), and where the update's time goes (reads, writes, flushes, the rest); then
-// the library's CPU share while connected and polled once a second.
+// the library's CPU share while connected and polled once a second. The log-off figures again
+// with the simulator behind loopback TCP (a serial-to-network converter): the same driver on a
+// line without the pty.
 //   bench_position_update                 200 updates each way, then 30 s of polling
 //   bench_position_update --seconds 10    a shorter idle measure
 #include <sys/resource.h>
@@ -32,8 +34,10 @@ using zelt::test::SimDriver;
 constexpr double kWireMsPerByte = 0.52;
 constexpr int kUpdates = 200;
 
-std::unique_ptr<SimDriver> Connect(bool logging, TimedSerialPorts* ports = nullptr) {
+std::unique_ptr<SimDriver> Connect(bool logging, TimedSerialPorts* ports = nullptr,
+                                   bool overTcp = false) {
   SimDriver::Options options;
+  options.overTcp = overTcp;
   options.openPort = false;
   options.logEnabled = logging;
   options.simArguments = {"--pace"};
@@ -76,9 +80,9 @@ double BareMs(zelt::platform::SerialPorts& ports, zelt::platform::SerialHandle h
   return Ms(zelt::bench::SteadyNs() - start);
 }
 
-void MeasureUpdates(bool logging) {
+void MeasureUpdates(bool logging, bool overTcp) {
   TimedSerialPorts ports(zelt::platform::SystemSerialPorts());
-  auto sim = Connect(logging, &ports);
+  auto sim = Connect(logging, &ports, overTcp);
   const zelt::platform::SerialHandle handle = sim->state().link.Handle();
   std::vector<double> ratios, millis, bare, bareRatios, inRead, inWrite, inFlush, outside;
   int bytes = 0;
@@ -113,9 +117,9 @@ void MeasureUpdates(bool logging) {
   }
   const double wire = bytes * kWireMsPerByte;
   std::printf(
-      "log %-3s  %d updates, %d bytes each (%.1f ms on the wire): median %.2f ms, p95 %.2f ms; "
-      "ratio to the wire median %.3f, p95 %.3f (goal %.2f)\n",
-      logging ? "on" : "off", kUpdates, bytes, wire, Percentile(millis, 0.5),
+      "log %-3s%s  %d updates, %d bytes each (%.1f ms on the wire): median %.2f ms, p95 %.2f "
+      "ms; ratio to the wire median %.3f, p95 %.3f (goal %.2f)\n",
+      logging ? "on" : "off", overTcp ? " over TCP" : "", kUpdates, bytes, wire, Percentile(millis, 0.5),
       Percentile(millis, 0.95), Percentile(ratios, 0.5), Percentile(ratios, 0.95),
       logging ? 1.15 : 1.05);
   std::printf(
@@ -169,8 +173,9 @@ int main(int argc, char** argv) {
   for (int i = 1; i + 1 < argc; ++i)
     if (std::strcmp(argv[i], "--seconds") == 0) seconds = std::atoi(argv[i + 1]);
   try {
-    MeasureUpdates(false);
-    MeasureUpdates(true);
+    MeasureUpdates(false, false);
+    MeasureUpdates(true, false);
+    MeasureUpdates(false, true);
     MeasureIdle(seconds);
   } catch (const std::exception& e) {
     std::fprintf(stderr, "bench_position_update: %s\n", e.what());

@@ -8,9 +8,12 @@
 //   path      the stop's write start minus the tick (log, locks, PortLock, flush)
 //   write     the stop's write call minus the move's write call
 //   line      the rest: the stop's way from its write to its receipt minus the move's (pty, pacing)
-// Then the same with a position update (the host's poll) running when the pulse ends.
-//   bench_pulse_timing            200 pulses of 20, 50, 200 ms, 20 of 1 s, 6 of 3 s (about 3 min)
-//   bench_pulse_timing 200 500    the lengths given, 200 pulses each up to 200 ms, else 10
+// Then the same with a position update (the host's poll) running when the pulse ends, and the
+// short pulses again with the simulator behind loopback TCP, a line without the pty.
+//   bench_pulse_timing            200 pulses of 20, 50, 200 ms, 20 of 1 s, 6 of 3 s, then 200 of
+//                                 20, 50, 200 ms over TCP (about 4 min)
+//   bench_pulse_timing 200 500    the lengths given on the pty, 200 pulses each up to 200 ms,
+//                                 else 10; with --tcp, over TCP instead
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
@@ -155,24 +158,50 @@ void Report(const Length& length, const std::vector<Sample>& samples) {
   std::fflush(stdout);
 }
 
+// Every length on one line: the simulator on a pty, or on loopback TCP as behind a
+// serial-to-network converter.
+void RunLine(bool overTcp, const std::vector<Length>& lengths) {
+  TimedSerialPorts ports(zelt::platform::SystemSerialPorts());
+  TimedHiResBackend timers(zelt::platform::SystemHiResBackend());
+  SimDriver::Options options;
+  options.logEnabled = false;         // as in use: the log is off unless asked for
+  options.simArguments = {"--pace"};  // a 19200-baud line, as a real controller's
+  options.serialPorts = &ports;
+  options.hiResBackend = &timers;
+  options.overTcp = overTcp;
+  SimDriver sim(options);
+  std::printf("%s:\n", overTcp ? "over loopback TCP (a serial-to-network converter)"
+                                 : "over a pty");
+  for (const Length& length : lengths) {
+    std::vector<Sample> samples;
+    int failed = 0;
+    for (int r = 0; r < length.repetitions; ++r) {
+      if (!Pulse(sim, {ports, timers}, length, r, samples)) ++failed;
+      // Lets the axis settle back to its tracking rate before the next move.
+      std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    }
+    if (failed) std::printf("  %d pulse(s) of %u ms not measured\n", failed, length.ms);
+    Report(length, samples);
+  }
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
   try {
-    TimedSerialPorts ports(zelt::platform::SystemSerialPorts());
-    TimedHiResBackend timers(zelt::platform::SystemHiResBackend());
-    SimDriver::Options options;
-    options.logEnabled = false;         // as in use: the log is off unless asked for
-    options.simArguments = {"--pace"};  // a 19200-baud line, as a real controller's
-    options.serialPorts = &ports;
-    options.hiResBackend = &timers;
-    SimDriver sim(options);
     std::vector<Length> lengths = {{20, 200, false},  {50, 200, false}, {200, 200, false},
                                    {1000, 20, false}, {3000, 6, false}, {50, 100, true},
                                    {200, 100, true}};
+    std::vector<Length> tcpLengths = {{20, 200, false}, {50, 200, false}, {200, 200, false}};
     if (argc > 1) {
       lengths.clear();
+      tcpLengths.clear();
+      bool overTcp = false;
       for (int i = 1; i < argc; ++i) {
+        if (std::string(argv[i]) == "--tcp") {
+          overTcp = true;
+          continue;
+        }
         const int ms = std::atoi(argv[i]);
         if (ms <= 0 || ms > 65535) {
           std::fprintf(stderr, "pulse_timing: a length is 1..65535 ms, not %s\n", argv[i]);
@@ -180,22 +209,14 @@ int main(int argc, char** argv) {
         }
         lengths.push_back({static_cast<uint16_t>(ms), ms <= 200 ? 200 : 10, false});
       }
+      if (overTcp) std::swap(lengths, tcpLengths);
     }
     std::printf(
-        "pulse length error = (stop received - move received) - length, simulator on a paced "
-        "pty; goal p99 < %.0f ms (1 s and 3 s pulses: fewer samples, p99 is about their worst)\n",
+        "pulse length error = (stop received - move received) - length, paced simulator; goal "
+        "p99 < %.0f ms (1 s and 3 s pulses: fewer samples, p99 is about their worst)\n",
         kGoalP99Ms);
-    for (const Length& length : lengths) {
-      std::vector<Sample> samples;
-      int failed = 0;
-      for (int r = 0; r < length.repetitions; ++r) {
-        if (!Pulse(sim, {ports, timers}, length, r, samples)) ++failed;
-        // Lets the axis settle back to its tracking rate before the next move.
-        std::this_thread::sleep_for(std::chrono::milliseconds(10));
-      }
-      if (failed) std::printf("  %d pulse(s) of %u ms not measured\n", failed, length.ms);
-      Report(length, samples);
-    }
+    if (!lengths.empty()) RunLine(false, lengths);
+    if (!tcpLengths.empty()) RunLine(true, tcpLengths);
   } catch (const std::exception& e) {
     std::fprintf(stderr, "pulse_timing: %s\n", e.what());
     return 1;

@@ -40,14 +40,21 @@ SimDriver::Order ParseOrder(const std::string& line) {
 
 SimDriver::SimDriver(const Options& options) : orderLog_(folder_.path() + "/orders.log") {
   const std::string link = folder_.path() + "/link";
-  std::vector<std::string> arguments = {"--pty", link, "--order-log", orderLog_};
+  std::vector<std::string> arguments = {"--order-log", orderLog_};
+  if (options.overTcp)
+    arguments.insert(arguments.begin(), {"--tcp", "0"});
+  else
+    arguments.insert(arguments.begin(), {"--pty", link});
   arguments.insert(arguments.end(), options.simArguments.begin(), options.simArguments.end());
   sim_.emplace(arguments, folder_.path());
   if (!sim_->WaitReady()) throw std::runtime_error("simulator not ready: " + sim_->ErrorOutput());
 
   const std::string ports = folder_.path() + "/ports";
   std::filesystem::create_directory(ports);
-  std::filesystem::create_symlink(link, ports + "/com1");
+  // A converter's entry is a symbolic link whose target is "tcp:HOST:PORT".
+  const std::string ready = sim_->ReadyText();
+  std::filesystem::create_symlink(options.overTcp ? "tcp:" + ready.substr(ready.find(' ') + 1) : link,
+                                  ports + "/com1");
   ::setenv("ZELT32_PORTS_DIR", ports.c_str(), 1);
 
   const std::string documents = folder_.path() + "/documents";
@@ -79,7 +86,7 @@ SimDriver::SimDriver(const Options& options) : orderLog_(folder_.path() + "/orde
   speeds.V_Point_R_AD = speeds.V_Point_R_DEC = kFastPointingRate;
 
   if (options.openPort && !state.connection.Open(1))
-    throw std::runtime_error("COM1 does not open on the simulator's pty");
+    throw std::runtime_error("COM1 does not open on the simulator's link");
 }
 
 SimDriver::~SimDriver() {

@@ -1,9 +1,9 @@
-// A driver state connected to the simulator program: the simulator runs on a pty in a
-// temporary folder with its order log, the port map (ZELT32_PORTS_DIR, set for the whole
-// process) names that pty COM1, the connection is open on it (port and timers), and the state
-// has the system's clock, main thread (the
-// constructing thread), timers and serial ports, a temporary documents folder and the
-// simulator's default rates and resolutions. For integration tests and benchmarks; Linux only.
+// A driver state connected to the simulator program: the simulator runs on a pty (or a
+// loopback TCP port) in a temporary folder with its order log, the port map (ZELT32_PORTS_DIR,
+// set for the whole process) names that link COM1, the connection is open on it (port and
+// timers), and the state has the system's clock, main thread (the constructing thread), timers
+// and serial ports, a temporary documents folder and the simulator's default rates and
+// resolutions. For integration tests and benchmarks; Linux only.
 // Waits use the real clock with generous bounds.
 #pragma once
 
@@ -32,6 +32,8 @@ class SimDriver {
     uint16_t writeTimeoutMs = 500;
     bool logEnabled = true;  // the driver's log file, for LogTexts
     bool openPort = true;    // false: left to the test (a connection start-up opens it)
+    // true: COM1 is the simulator's TCP port on loopback (a serial-to-network converter).
+    bool overTcp = false;
     // Seams in place of the system's (benchmarks wrap them to time the calls); outlive the
     // SimDriver.
     platform::SerialPorts* serialPorts = nullptr;
