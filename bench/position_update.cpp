@@ -142,10 +142,18 @@ double CpuSeconds() {
          (usage.ru_utime.tv_usec + usage.ru_stime.tv_usec) / 1e6;
 }
 
+// Times a thread of the process gave the processor up to wait: its wake-ups.
+long WakeUps() {
+  rusage usage{};
+  ::getrusage(RUSAGE_SELF, &usage);
+  return usage.ru_nvcsw;
+}
+
 void MeasureIdle(int seconds) {
   auto sim = Connect(false);
   zelt::DriverState& state = sim->state();
   const double cpuBefore = CpuSeconds();
+  const long wakeUpsBefore = WakeUps();
   const auto start = std::chrono::steady_clock::now();
   for (int i = 0; i < seconds; ++i) {
     const auto next = start + std::chrono::seconds(i + 1);
@@ -162,8 +170,9 @@ void MeasureIdle(int seconds) {
   const double share = (CpuSeconds() - cpuBefore) / wall;
   std::printf(
       "idle: connected and polled once a second for %d s: CPU %.3f %% of one core "
-      "(ratio to the 0.5 %% goal %.3f)\n",
-      seconds, share * 100, share * 100 / 0.5);
+      "(ratio to the 0.5 %% goal %.3f), %.0f wake-ups a second (the host's 50 ms message loop "
+      "included)\n",
+      seconds, share * 100, share * 100 / 0.5, (WakeUps() - wakeUpsBefore) / wall);
 }
 
 }  // namespace
