@@ -3,10 +3,11 @@
 // of the bytes it exchanged (0.52 ms a byte), median and 95th percentile over 200 updates, with
 // the log off and on; the same exchanges made bare on the port (what the pty and the simulator
 // add to the wire), and where the update's time goes (reads, writes, flushes, the rest); then
-// the library's CPU share while connected and polled once a second. The log-off figures again
-// with the simulator behind loopback TCP (a serial-to-network converter): the same driver on a
-// line without the pty.
-//   bench_position_update                 200 updates each way, then 30 s of polling
+// the library's CPU share while connected and polled once a second, beyond what the host's own
+// message loop costs. The log-off figures also run with the simulator behind loopback TCP (a
+// serial-to-network converter): the same driver on a line without the pty.
+//   bench_position_update                 200 updates each way, then 30 s of the host's loop
+//                                         alone and 30 s of polling
 //   bench_position_update --seconds 10    a shorter idle measure
 #include <sys/resource.h>
 
@@ -15,12 +16,14 @@
 #include <cstdio>
 #include <cstring>
 #include <exception>
+#include <functional>
 #include <string>
 #include <thread>
 #include <vector>
 
 #include "connection/connection.h"
 #include "host/driver_state.h"
+#include "platform/main_thread.h"
 #include "platform/serial_port.h"
 #include "support/sim_driver.h"
 #include "timing_seams.h"
@@ -149,30 +152,45 @@ long WakeUps() {
   return usage.ru_nvcsw;
 }
 
-void MeasureIdle(int seconds) {
-  auto sim = Connect(false);
-  zelt::DriverState& state = sim->state();
+struct Usage {
+  double cpuPercent;  // of one core
+  double wakeUpsPerSecond;
+};
+
+// A host's message loop for `seconds`, pumping every 50 ms (the window timers tick while it
+// waits) and calling `eachSecond` once a second.
+Usage HostLoop(zelt::platform::MainThread& mainThread, int seconds,
+               const std::function<void()>& eachSecond) {
   const double cpuBefore = CpuSeconds();
   const long wakeUpsBefore = WakeUps();
   const auto start = std::chrono::steady_clock::now();
   for (int i = 0; i < seconds; ++i) {
     const auto next = start + std::chrono::seconds(i + 1);
-    // A host's message loop: the window timers tick while it waits.
     while (std::chrono::steady_clock::now() < next) {
-      state.mainThread.PumpMessages();
+      mainThread.PumpMessages();
       std::this_thread::sleep_until(
           std::min(next, std::chrono::steady_clock::now() + std::chrono::milliseconds(50)));
     }
-    Update(state);
+    eachSecond();
   }
   const double wall =
       std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
-  const double share = (CpuSeconds() - cpuBefore) / wall;
+  return {(CpuSeconds() - cpuBefore) / wall * 100, (WakeUps() - wakeUpsBefore) / wall};
+}
+
+void MeasureIdle(int seconds) {
+  // The same loop before anything is connected: what the host costs by itself.
+  const Usage host = HostLoop(zelt::platform::SystemMainThread(), seconds, [] {});
+  auto sim = Connect(false);
+  zelt::DriverState& state = sim->state();
+  const Usage connected = HostLoop(state.mainThread, seconds, [&] { Update(state); });
+  const double driver = connected.cpuPercent - host.cpuPercent;
   std::printf(
-      "idle: connected and polled once a second for %d s: CPU %.3f %% of one core "
-      "(ratio to the 0.5 %% goal %.3f), %.0f wake-ups a second (the host's 50 ms message loop "
-      "included)\n",
-      seconds, share * 100, share * 100 / 0.5, (WakeUps() - wakeUpsBefore) / wall);
+      "idle: connected and polled once a second for %d s: CPU %.3f %% of one core, %.0f wake-ups "
+      "a second; the host's loop alone (a pump every 50 ms) %.3f %%, %.0f wake-ups a second; the "
+      "driver's share %.3f %% (ratio to the 0.5 %% goal %.3f)\n",
+      seconds, connected.cpuPercent, connected.wakeUpsPerSecond, host.cpuPercent,
+      host.wakeUpsPerSecond, driver, driver / 0.5);
 }
 
 }  // namespace
