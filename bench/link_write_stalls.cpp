@@ -73,10 +73,9 @@ void Measure(const char* name, Ends ends) {
   }
   std::sort(ms.begin(), ms.end());
   const auto over1 = std::count_if(ms.begin(), ms.end(), [](double v) { return v > 1.0; });
-  std::printf(
-      "%-12s n=%4zu  write median %.3f ms  p99 %.3f ms  max %.3f ms  over 1 ms: %.1f %%\n", name,
-      ms.size(), ms[ms.size() / 2], ms[std::min(ms.size() - 1, ms.size() * 99 / 100)], ms.back(),
-      100.0 * static_cast<double>(over1) / static_cast<double>(ms.size()));
+  std::printf("%-12s n=%4zu  write median %.3f ms  p99 %.3f ms  max %.3f ms  over 1 ms: %.1f %%\n",
+              name, ms.size(), ms[ms.size() / 2], ms[std::min(ms.size() - 1, ms.size() * 99 / 100)],
+              ms.back(), 100.0 * static_cast<double>(over1) / static_cast<double>(ms.size()));
   std::fflush(stdout);
 }
 

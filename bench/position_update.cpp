@@ -122,9 +122,9 @@ void MeasureUpdates(bool logging, bool overTcp) {
   std::printf(
       "log %-3s%s  %d updates, %d bytes each (%.1f ms on the wire): median %.2f ms, p95 %.2f "
       "ms; ratio to the wire median %.3f, p95 %.3f (goal %.2f)\n",
-      logging ? "on" : "off", overTcp ? " over TCP" : "", kUpdates, bytes, wire, Percentile(millis, 0.5),
-      Percentile(millis, 0.95), Percentile(ratios, 0.5), Percentile(ratios, 0.95),
-      logging ? 1.15 : 1.05);
+      logging ? "on" : "off", overTcp ? " over TCP" : "", kUpdates, bytes, wire,
+      Percentile(millis, 0.5), Percentile(millis, 0.95), Percentile(ratios, 0.5),
+      Percentile(ratios, 0.95), logging ? 1.15 : 1.05);
   std::printf(
       "         the same exchanges bare on the port: median %.2f ms (ratio to the wire %.3f): "
       "update/bare %.3f\n",

@@ -170,8 +170,8 @@ void RunLine(bool overTcp, const std::vector<Length>& lengths) {
   options.hiResBackend = &timers;
   options.overTcp = overTcp;
   SimDriver sim(options);
-  std::printf("%s:\n", overTcp ? "over loopback TCP (a serial-to-network converter)"
-                                 : "over a pty");
+  std::printf("%s:\n",
+              overTcp ? "over loopback TCP (a serial-to-network converter)" : "over a pty");
   for (const Length& length : lengths) {
     std::vector<Sample> samples;
     int failed = 0;

@@ -53,8 +53,8 @@ SimDriver::SimDriver(const Options& options) : orderLog_(folder_.path() + "/orde
   std::filesystem::create_directory(ports);
   // A converter's entry is a symbolic link whose target is "tcp:HOST:PORT".
   const std::string ready = sim_->ReadyText();
-  std::filesystem::create_symlink(options.overTcp ? "tcp:" + ready.substr(ready.find(' ') + 1) : link,
-                                  ports + "/com1");
+  std::filesystem::create_symlink(
+      options.overTcp ? "tcp:" + ready.substr(ready.find(' ') + 1) : link, ports + "/com1");
   ::setenv("ZELT32_PORTS_DIR", ports.c_str(), 1);
 
   const std::string documents = folder_.path() + "/documents";
