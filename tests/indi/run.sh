@@ -10,6 +10,8 @@
 # started here is killed at exit.
 set -euo pipefail
 root=$(cd "$(dirname "$0")/../.." && pwd)
+# shellcheck source=../../sim/ready.bash
+source "$root/sim/ready.bash"
 build=${ZELT_BUILD_DIR:-$root/build/native}
 
 skip() {
@@ -74,7 +76,7 @@ start_sim() {
     --order-log "$work/orders.log" --ready-file "$work/sim.ready" >"$work/sim.out" 2>&1 &
   sim_pid=$!
   pids+=("$sim_pid")
-  for _ in $(seq 100); do [ -f "$work/sim.ready" ] && return; sleep 0.05; done
+  sim_wait_ready "$sim_pid" "$work/sim.ready" 5 "$work/sim.out" && return
   fail "the simulator did not start"
   exit 1
 }

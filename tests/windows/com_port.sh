@@ -11,6 +11,8 @@
 #   COM_PORT        COM number to map     (default 7)
 set -euo pipefail
 root=$(cd "$(dirname "$0")/../.." && pwd)
+# shellcheck source=../../sim/ready.bash
+source "$root/sim/ready.bash"
 sim=${ZELT32_SIM:-$root/build/native/zelt32-sim}
 exe=${COM_PORT_CHECK:-$root/build/win64/com_port_check.exe}
 wine=${WINE:-/usr/lib/wine/wine64}
@@ -43,12 +45,8 @@ mkdir -p "$WINEPREFIX/dosdevices"
 
 "$sim" --pty "$work/link" --ready-file "$work/ready" >"$work/sim.out" 2>&1 &
 sim_pid=$!
-for _ in $(seq 200); do
-  [ -s "$work/ready" ] && break
-  kill -0 "$sim_pid" 2>/dev/null || { cat "$work/sim.out" >&2; exit 1; }
-  sleep 0.1
-done
-[ -s "$work/ready" ] || { echo "com_port.sh: simulator not ready" >&2; exit 1; }
+sim_wait_ready "$sim_pid" "$work/ready" 20 "$work/sim.out" ||
+  { echo "com_port.sh: simulator not ready" >&2; exit 1; }
 
 ln -sfn "$(readlink -f "$work/link")" "$WINEPREFIX/dosdevices/com$port"
 echo "com_port.sh: COM$port -> $(readlink "$WINEPREFIX/dosdevices/com$port")"

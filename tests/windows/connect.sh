@@ -5,6 +5,8 @@
 set -euo pipefail
 # shellcheck source=display.bash
 source "$(dirname "$0")/display.bash"
+# shellcheck source=../../sim/ready.bash
+source "$(dirname "$0")/../../sim/ready.bash"
 zelt_need_display
 sim=$ZELT_NATIVE_DIR/zelt32-sim
 port=${COM_PORT:-7}
@@ -17,12 +19,8 @@ cleanup() {
   rm -f "$WINEPREFIX/dosdevices/com$port"
 }
 trap cleanup EXIT
-for _ in $(seq 200); do
-  [ -s "$work/ready" ] && break
-  kill -0 "$sim_pid" 2>/dev/null || { cat "$work/sim.out" >&2; exit 1; }
-  sleep 0.1
-done
-[ -s "$work/ready" ] || { echo "connect.sh: simulator not ready" >&2; exit 1; }
+sim_wait_ready "$sim_pid" "$work/ready" 20 "$work/sim.out" ||
+  { echo "connect.sh: simulator not ready" >&2; exit 1; }
 mkdir -p "$WINEPREFIX/dosdevices"
 ln -sfn "$(readlink -f "$work/link")" "$WINEPREFIX/dosdevices/com$port"
 cd "$ZELT_WIN64_DIR"

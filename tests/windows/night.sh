@@ -8,6 +8,8 @@ set -euo pipefail
 here=$(cd "$(dirname "$0")" && pwd)
 # shellcheck source=display.bash
 source "$here/display.bash"
+# shellcheck source=../../sim/ready.bash
+source "$here/../../sim/ready.bash"
 # shellcheck source=../../tools/host/nights/controller.bash
 source "$here/../../tools/host/nights/controller.bash"
 zelt_need_display
@@ -33,12 +35,8 @@ night_controller_state "$sim" "$work/sim.state"
 "$sim" --pty "$work/link" --state "$work/sim.state" --pace --ready-file "$work/ready" \
   >"$work/sim.out" 2>&1 &
 sim_pid=$!
-for _ in $(seq 200); do
-  [ -s "$work/ready" ] && break
-  kill -0 "$sim_pid" 2>/dev/null || { cat "$work/sim.out" >&2; exit 1; }
-  sleep 0.1
-done
-[ -s "$work/ready" ] || { echo "night.sh: simulator not ready" >&2; exit 1; }
+sim_wait_ready "$sim_pid" "$work/ready" 20 "$work/sim.out" ||
+  { echo "night.sh: simulator not ready" >&2; exit 1; }
 "$WINE" reg add "$ports" /v COM1 /d "$work/link" /f >/dev/null
 timeout 60 "$WINESERVER" -w
 cd "$ZELT_WIN64_DIR"

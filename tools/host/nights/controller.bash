@@ -1,4 +1,6 @@
 # Sourced by scripts/demo and tests/windows/night.sh: the controller a night starts with.
+# shellcheck source=../../../sim/ready.bash
+source "$(dirname "${BASH_SOURCE[0]}")/../../../sim/ready.bash"
 #
 # night_controller_state SIM STATE_FILE
 #   Writes a state file for the simulator SIM (zelt32-sim --state): the controller's factory
@@ -12,17 +14,13 @@ night_controller_state() {
   # The simulator writes its factory state when it stops.
   "$sim" --pty "$scratch/link" --state "$scratch/factory" --ready-file "$scratch/ready" \
     >/dev/null 2>&1 &
-  local pid=$! tries=0
-  until [ -s "$scratch/ready" ]; do
-    tries=$((tries + 1))
-    if ((tries > 200)) || ! kill -0 "$pid" 2>/dev/null; then
-      echo "night_controller_state: the simulator did not start" >&2
-      kill "$pid" 2>/dev/null
-      rm -rf "$scratch"
-      return 1
-    fi
-    sleep 0.05
-  done
+  local pid=$!
+  if ! sim_wait_ready "$pid" "$scratch/ready" 10; then
+    echo "night_controller_state: the simulator did not start" >&2
+    kill "$pid" 2>/dev/null
+    rm -rf "$scratch"
+    return 1
+  fi
   kill -INT "$pid"
   wait "$pid" 2>/dev/null
   local key value out=""
