@@ -39,7 +39,7 @@ DriverState::DriverState(const PlatformSeams& seams)
       park(seams.windowTimers),
       axes(link, log, waiter, backlashTimer),
       backlash(axes, log, backlashTimer, settings.backlash),
-      rates({axes, link, settings, pec, console, consoleWindow, position}),
+      rates({axes, link, settings, pec, console, position}),
       consoleControl({consoleWindow, console, settings, axes, link, consoleTimer, seams.ui, log}),
       pulses(axes, log, seams.clock, seams.mainThread, seams.hiResBackend),
       connection({log, settings, link, axes, pulses, backlashTimer, slew, park, consoleWindow,
@@ -51,6 +51,7 @@ DriverState::DriverState(const PlatformSeams& seams)
     backlash.Tick();
   });
   consoleTimer.SetHandler([this](timing::WindowTimer&) { consoleControl.Refresh(); });
+  rates.SetPecListener([this] { consoleControl.PecChanged(); });
   // A stop made on the host's thread first disables the timers that would start a move later
   // and drops the pending backlash take-up; one made on a pulse timer's worker may not touch
   // window timers and leaves the take-up's cancel to the backlash timer's next tick.

@@ -39,6 +39,11 @@ bool ConsoleControl::UpdateModel() {
   return true;
 }
 
+void ConsoleControl::PecChanged() {
+  if (diag::ConsoleModel* model = p_.console.Model())
+    model->SetLibraryPecRunning(p_.settings.PEC_Activated);
+}
+
 bool ConsoleControl::Show() {
   diag::ConsoleModel* model = p_.console.Model();
   if (model == nullptr) return false;

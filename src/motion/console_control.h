@@ -76,6 +76,9 @@ class ConsoleControl {
   // HandleMessageUpdate, the timer's tick: refreshes the shown console; a failure is logged at
   // "TFormConsole.HandleMessageUpdate". Without a shown console it stops the timer.
   void Refresh();
+  // PEC started or stopped (RateControl's PEC listener): the page "PEC Interne" follows the
+  // settings' PEC_Activated at once. Nothing without a console.
+  void PecChanged();
 
   // The PEC buttons: the request is queued for the periodic update (ignored while the button
   // or the page "PEC Interne" is disabled, or without a console).

@@ -1,7 +1,6 @@
 #include "motion/rate_control.h"
 
 #include "common/error.h"
-#include "diag/console.h"
 #include "diag/console_state.h"
 #include "link/controller_link.h"
 #include "motion/axis_control.h"
@@ -20,9 +19,8 @@ SendWhenIdle RateControl::Sender() {
   };
 }
 
-void RateControl::MarkPecPage() {
-  if (diag::ConsoleModel* model = p_.console.Model())
-    model->SetLibraryPecRunning(p_.settings.PEC_Activated);
+void RateControl::TellPecListener() {
+  if (pecListener_) pecListener_();
 }
 
 void RateControl::ReturnToSidereal(std::string_view waitPlace) {
@@ -59,13 +57,13 @@ void RateControl::StartPec(std::span<const double> periods, std::span<const doub
   LoadPecTables(tables, periods, phases, amplitudes);
   p_.pec.With([&](PecState& state) { state.tables = tables; });
   p_.settings.PEC_Activated = true;
-  MarkPecPage();
+  TellPecListener();
 }
 
 void RateControl::StopPec() {
   RequireConnection();
   p_.settings.PEC_Activated = false;
-  MarkPecPage();
+  TellPecListener();
   ReturnToSidereal(kReturnToSideralPlace);
 }
 

@@ -1,7 +1,8 @@
 // The host's tracking-rate orders on the connection: back to sidereal, solar, lunar and free
 // rates, King and PEC on and off, and the rate questions. It changes the current tracking rate
 // (V_Guidage_AD), the King and PEC flags of the settings and the PEC tables in use (PecLock),
-// reads the console's measured rates (ConsoleLock) and marks the console's "PEC Interne" page.
+// reads the console's measured rates (ConsoleLock) and tells its PEC listener (the console's
+// "PEC Interne" page) when PEC starts or stops.
 //
 // Orders go to an axis once AxisBusy is false (AxisControl::SendWhenIdle), so a backlash take-up
 // or a slew in progress is waited for, with message pumping. Every order is encoded before the
@@ -12,6 +13,7 @@
 
 #include <array>
 #include <cstdint>
+#include <functional>
 #include <span>
 #include <string_view>
 
@@ -20,9 +22,8 @@
 #include "motion/tracking_rates.h"
 
 namespace zelt::diag {
-class Console;
 struct ConsoleState;
-}  // namespace zelt::diag
+}
 namespace zelt::link {
 class ControllerLink;
 }
@@ -42,13 +43,16 @@ struct RateControlParts {
   SettingsRecords& settings;
   GuardedPecState& pec;
   diag::ConsoleState& consoleValues;
-  diag::Console& console;
   position::PositionTracker& position;
 };
 
 class RateControl {
  public:
   explicit RateControl(const RateControlParts& parts) : p_(parts) {}
+
+  // Called after PEC started or stopped (the settings' PEC_Activated holds the new state), on
+  // the caller's thread. Set once, at assembly.
+  void SetPecListener(std::function<void()> listener) { pecListener_ = std::move(listener); }
 
   // StartTracking and NominalRate to Alpha, NominalRate to Delta, then the sidereal rate is the
   // current one. `waitPlace`: kReturnToSideralPlace or kStopFreeSpeedPlace.
@@ -62,12 +66,12 @@ class RateControl {
   void StartKing() { p_.settings.King_Activated = true; }
   // King off, then back to sidereal.
   void StopKing();
-  // The host's open arrays become the PEC tables and PEC starts; the console's "PEC Interne"
-  // page is disabled. More than 20 periods, or fewer phases or amplitudes than periods, raise
-  // before PecLock is taken, with tables, flag and page unchanged. Nothing is sent.
+  // The host's open arrays become the PEC tables and PEC starts; the PEC listener is told. More
+  // than 20 periods, or fewer phases or amplitudes than periods, raise before PecLock is taken,
+  // with tables, flag and page unchanged. Nothing is sent.
   void StartPec(std::span<const double> periods, std::span<const double> phases,
                 std::span<const double> amplitudes);
-  // PEC off, back to sidereal, the "PEC Interne" page enabled again.
+  // PEC off, back to sidereal; the PEC listener is told.
   void StopPec();
 
   KingPecAnswer KingPec() const;
@@ -81,9 +85,10 @@ class RateControl {
  private:
   void RequireConnection() const;
   SendWhenIdle Sender();
-  void MarkPecPage();
+  void TellPecListener();
 
   RateControlParts p_;
+  std::function<void()> pecListener_;
 };
 
 }  // namespace zelt::motion
