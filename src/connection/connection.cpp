@@ -4,7 +4,7 @@
 #include <cmath>
 
 #include "common/format.h"
-#include "diag/console.h"
+#include "console/console.h"
 #include "diag/log.h"
 #include "link/controller_link.h"
 #include "motion/axis_control.h"

@@ -3,7 +3,7 @@
 #include "config/ini_file.h"
 #include "config/settings_file.h"
 #include "connection/connection.h"
-#include "diag/console.h"
+#include "console/console.h"
 #include "diag/log.h"
 #include "link/controller_link.h"
 #include "motion/pulse_guiding.h"

@@ -17,7 +17,8 @@
 
 #include "config/settings_records.h"
 #include "connection/connection.h"
-#include "diag/console.h"
+#include "console/console.h"
+#include "console/console_control.h"
 #include "diag/console_state.h"
 #include "diag/log.h"
 #include "host/load_observer.h"
@@ -25,7 +26,6 @@
 #include "link/controller_link.h"
 #include "motion/axis_control.h"
 #include "motion/backlash.h"
-#include "motion/console_control.h"
 #include "motion/pec_state.h"
 #include "motion/pulse_guiding.h"
 #include "motion/rate_control.h"

@@ -1,6 +1,6 @@
 // "&Ecrire" and "&Lire" against the simulator: what is written survives a restart of the
 // controller (its state file) and reads back as the dialog showed it.
-#include "link/parameter_memory.h"
+#include "setup/parameter_memory_buttons.h"
 
 #include <gtest/gtest.h>
 

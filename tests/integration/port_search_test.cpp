@@ -3,7 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "host/driver_state.h"
-#include "link/search_window.h"
+#include "setup/search_window.h"
 #include "support/scripted_ui.h"
 #include "support/sim_driver.h"
 

@@ -6,9 +6,9 @@
 
 #include "link/orders.h"
 #include "link/port_search.h"
-#include "link/search_window.h"
-#include "link/wait_box.h"
 #include "platform/posix/port_map.h"
+#include "setup/search_window.h"
+#include "setup/wait_box.h"
 #include "support/link_fixture.h"
 #include "support/scripted_ui.h"
 #include "support/thread_signal.h"

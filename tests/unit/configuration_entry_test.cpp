@@ -1,4 +1,4 @@
-#include "connection/configuration_entry.h"
+#include "setup/configuration_entry.h"
 
 #include <gtest/gtest.h>
 

@@ -10,8 +10,8 @@
 
 #include "common/error.h"
 #include "config/pec_file.h"
+#include "console/console_control.h"
 #include "host/driver_state.h"
-#include "motion/console_control.h"
 #include "support/scripted_controller.h"
 
 namespace zelt::motion {

@@ -5,7 +5,7 @@
 #include <cmath>
 
 #include "common/numbers.h"
-#include "position/console_fill.h"
+#include "console/console_fill.h"
 #include "position/measured_rates.h"
 #include "position/parked_position.h"
 #include "position/raw_arcsec.h"

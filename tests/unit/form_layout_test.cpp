@@ -12,12 +12,12 @@
 #include <utility>
 
 #include "common/utf16.h"
-#include "config/mount_state_dialog.h"
-#include "config/setup_dialog.h"
+#include "console/console_control.h"
 #include "host/driver_state.h"
-#include "link/search_window.h"
-#include "motion/console_control.h"
 #include "pointing/flip_dialog.h"
+#include "setup/mount_state_dialog.h"
+#include "setup/search_window.h"
+#include "setup/setup_dialog.h"
 #include "support/scripted_ui.h"
 #include "support/test_driver.h"
 

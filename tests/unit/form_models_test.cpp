@@ -13,15 +13,15 @@
 #include <vector>
 
 #include "config/ini_file.h"
-#include "config/mount_state_dialog.h"
-#include "config/setup_dialog.h"
-#include "connection/configuration_entry.h"
+#include "console/console_control.h"
 #include "diag/console_state.h"
 #include "host/driver_state.h"
-#include "link/search_window.h"
-#include "motion/console_control.h"
 #include "platform/form.h"
 #include "pointing/flip_dialog.h"
+#include "setup/configuration_entry.h"
+#include "setup/mount_state_dialog.h"
+#include "setup/search_window.h"
+#include "setup/setup_dialog.h"
 #include "support/test_driver.h"
 
 namespace zelt {

@@ -1,4 +1,4 @@
-#include "config/mount_state_dialog.h"
+#include "setup/mount_state_dialog.h"
 
 #include <gtest/gtest.h>
 

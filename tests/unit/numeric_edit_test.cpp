@@ -1,4 +1,4 @@
-#include "config/numeric_edit.h"
+#include "setup/numeric_edit.h"
 
 #include <gtest/gtest.h>
 

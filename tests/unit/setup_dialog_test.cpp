@@ -1,4 +1,4 @@
-#include "config/setup_dialog.h"
+#include "setup/setup_dialog.h"
 
 #include <gtest/gtest.h>
 

@@ -4,10 +4,10 @@
 #include <cstdio>
 #include <cstdlib>
 
-#include "config/mount_state_dialog.h"
 #include "platform/form.h"
 #include "platform/posix/ui_posix.h"
 #include "platform/posix/ui_script.h"
+#include "setup/mount_state_dialog.h"
 #include "support/fake_main_thread.h"
 
 namespace zelt::platform::posix {

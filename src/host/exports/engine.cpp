@@ -1,13 +1,13 @@
 // Motion exports: manual moves and stops, relative moves, speed questions, capabilities,
 // the console.
 #include "common/numbers.h"
+#include "console/console_control.h"
 #include "host/driver_state.h"
 #include "host/exports/exports.h"
 #include "host/exports/library_instance.h"
 #include "host/out_argument.h"
 #include "motion/axis_control.h"
 #include "motion/axis_speeds.h"
-#include "motion/console_control.h"
 
 using zelt::DriverState;
 using zelt::host::Driver;

@@ -1,11 +1,11 @@
 // Identification and configuration exports.
 #include "host/identification.h"
-#include "connection/configuration_entry.h"
 #include "host/driver_state.h"
 #include "host/exports/exports.h"
 #include "host/exports/library_instance.h"
 #include "host/not_available.h"
 #include "host/version_field.h"
+#include "setup/configuration_entry.h"
 
 using zelt::DLLInfos;
 using zelt::host::Driver;

@@ -1,4 +1,4 @@
-#include "link/parameter_memory.h"
+#include "setup/parameter_memory_buttons.h"
 
 #include <cmath>
 #include <limits>

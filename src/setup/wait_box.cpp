@@ -1,4 +1,4 @@
-#include "link/wait_box.h"
+#include "setup/wait_box.h"
 
 #include <utility>
 

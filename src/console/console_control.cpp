@@ -1,10 +1,10 @@
-#include "motion/console_control.h"
+#include "console/console_control.h"
 
 #include "common/error.h"
 #include "common/format.h"
 #include "config/ini_file.h"
 #include "config/pec_file.h"
-#include "diag/console.h"
+#include "console/console.h"
 #include "diag/console_state.h"
 #include "diag/log.h"
 #include "link/controller_link.h"

@@ -1,4 +1,4 @@
-#include "link/search_window.h"
+#include "setup/search_window.h"
 
 #include <chrono>
 #include <utility>

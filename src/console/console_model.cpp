@@ -1,4 +1,4 @@
-#include "diag/console_model.h"
+#include "console/console_model.h"
 
 #include <cmath>
 #include <exception>

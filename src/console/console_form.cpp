@@ -1,8 +1,8 @@
-#include "motion/console_form.h"
+#include "console/console_form.h"
 
 #include <utility>
 
-#include "diag/console.h"
+#include "console/console.h"
 
 namespace zelt::motion {
 namespace {

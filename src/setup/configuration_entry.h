@@ -22,11 +22,11 @@
 #include "config/ini_file.h"
 #include "config/link_settings.h"
 #include "config/settings_records.h"
-#include "config/setup_dialog.h"
 #include "link/port_exchange.h"
 #include "platform/settings_store.h"
 #include "platform/ui.h"
 #include "position/position_tracker.h"
+#include "setup/setup_dialog.h"
 #include "timing/wait.h"
 
 namespace zelt {

@@ -1,4 +1,4 @@
-#include "position/console_fill.h"
+#include "console/console_fill.h"
 
 #include <cmath>
 

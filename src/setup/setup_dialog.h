@@ -25,10 +25,10 @@
 #include <string_view>
 #include <vector>
 
-#include "config/numeric_edit.h"
 #include "config/speed_calculator.h"
 #include "platform/form.h"
 #include "platform/ui.h"
+#include "setup/numeric_edit.h"
 
 namespace zelt::config {
 

@@ -19,10 +19,10 @@
 #include <optional>
 #include <string>
 
-#include "config/setup_dialog.h"
 #include "link/port_exchange.h"
 #include "link/replies.h"
 #include "platform/ui.h"
+#include "setup/setup_dialog.h"
 #include "timing/wait.h"
 
 namespace zelt::link {

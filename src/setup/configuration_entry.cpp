@@ -1,4 +1,4 @@
-#include "connection/configuration_entry.h"
+#include "setup/configuration_entry.h"
 
 #include <cmath>
 #include <limits>
@@ -7,7 +7,6 @@
 #include "common/format.h"
 #include "common/numbers.h"
 #include "config/ini_file.h"
-#include "config/numeric_edit.h"
 #include "config/parameter_save_file.h"
 #include "config/settings_file.h"
 #include "config/settings_table.h"
@@ -16,10 +15,11 @@
 #include "diag/log.h"
 #include "link/firmware_version.h"
 #include "link/orders.h"
-#include "link/parameter_memory.h"
-#include "link/search_window.h"
-#include "link/wait_box.h"
 #include "platform/form.h"
+#include "setup/numeric_edit.h"
+#include "setup/parameter_memory_buttons.h"
+#include "setup/search_window.h"
+#include "setup/wait_box.h"
 
 namespace zelt::connection {
 namespace {

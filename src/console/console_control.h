@@ -16,7 +16,7 @@
 #include <string_view>
 
 #include "config/settings_records.h"
-#include "motion/console_form.h"
+#include "console/console_form.h"
 
 namespace zelt {
 class Log;

@@ -1,6 +1,6 @@
 // The setup dialog's layout: every page, group, text and control with its caption, hint, items
 // and first state, in creation order.
-#include "config/setup_dialog.h"
+#include "setup/setup_dialog.h"
 
 namespace zelt::config {
 namespace {

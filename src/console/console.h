@@ -4,7 +4,7 @@
 
 #include <memory>
 
-#include "diag/console_model.h"
+#include "console/console_model.h"
 
 namespace zelt::diag {
 
