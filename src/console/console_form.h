@@ -42,8 +42,6 @@ class ConsoleForm final : public platform::FormModel {
   // `console` is read at each call: its model while a connection is open, else empty fields.
   ConsoleForm(diag::Console& console, Actions actions);
 
-  const std::string& SendText() const { return sendText_; }
-
   platform::FormLook Look() const override;
   std::vector<platform::FormControl> Controls() const override;
   std::string ActivePage() const override;

@@ -65,9 +65,6 @@ class Log {
     }
   }
 
-  // Serialises lines; other layers may take it inside their own locks (never the reverse).
-  std::recursive_mutex& LogLock() { return lock_; }
-
   // The elapsed-time part of a line for `micros` microseconds: " {350 µs}", " {1.5 ms}",
   // " {2.2 s}".
   static std::string ElapsedText(int64_t micros);
@@ -76,7 +73,7 @@ class Log {
 
  private:
   platform::Clock& clock_;
-  std::recursive_mutex lock_;
+  std::recursive_mutex lock_;  // LogLock; other layers may hold their own locks around a line
   std::atomic<bool> enabled_{false};
   std::string filePath_;
   std::string problem_;

@@ -1,6 +1,6 @@
 // The search for the controller on the machine's COM ports: the probe of one port, the search
 // over a port list, and TFinderComThread, the worker thread that runs the search for the search
-// window (link/search_window.h).
+// window (setup/search_window.h).
 //
 // Only the Alpha axis (address 0xE0) is probed: a port holds the controller when that axis
 // answers the status order with 1 (ready). Each port is opened, probed and closed by the search
@@ -78,7 +78,6 @@ class TFinderComThread {
   void Start(std::function<void()> updateComSearched, std::function<void()> onTerminate);
   // Asks the thread to end (the cancel flag, seen between steps of the search).
   void Terminate() { terminated_.store(true); }
-  bool Terminated() const { return terminated_.load(); }
   // The worker has run its end handler and is returning.
   bool Finished() const { return finished_.load(); }
 

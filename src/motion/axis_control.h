@@ -26,6 +26,9 @@
 namespace zelt {
 class Log;
 }
+namespace zelt::test {
+struct AxisControlProbe;
+}
 namespace zelt::link {
 class ControllerLink;
 }
@@ -134,12 +137,14 @@ class AxisControl {
 
   using SpeedPair = std::array<uint8_t, 2>;
   // MoveSpeedState: the speed index each axis was last started at by a manual move, [0] Alpha,
-  // [1] Delta; it decides how a stop ends the axis.
-  Guarded<SpeedPair>& MoveSpeedState() { return moveSpeedState_; }
-  // StopPending: stops in progress, changed only by atomic operations.
-  std::atomic<int32_t>& StopPending() { return stopPending_; }
+  // [1] Delta; it decides how a stop ends the axis. A copy taken under MoveStateLock.
+  SpeedPair MoveSpeedState() const { return moveSpeedState_.Get(); }
+  // StopPending: the count of stops in progress now.
+  int32_t StopPending() const { return stopPending_.load(); }
 
  private:
+  friend struct test::AxisControlProbe;  // plants the states above for the tests
+
   // Waits while busy(axis); false when a stop arrived meanwhile (cancellable waits only).
   bool WaitForAxis(int axis, std::string_view place, bool (AxisControl::*busy)(int),
                    bool cancellable);

@@ -68,7 +68,6 @@ class NbreEdit {
   // 1 and 2). A refused text is replaced by it.
   const std::string& Texte() const { return Texte_; }
   uint32_t Color() const { return color_; }
-  void SetColor(uint32_t color) { color_ = color; }
 
   // From code: Texte := value, then the shown text := value.
   void SetText(const std::string& value);

@@ -32,7 +32,6 @@ class TProcessingBox {
   const std::string& Panel1() const { return panel1_; }
   const std::string& LabelStatus() const { return labelStatus_; }
   int Width() const { return width_; }
-  void SetPanel1(std::string text) { panel1_ = std::move(text); }
   void SetLabelStatus(std::string text) { labelStatus_ = std::move(text); }
   void SetWidth(int pixels) { width_ = pixels; }
 

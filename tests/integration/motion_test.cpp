@@ -15,6 +15,7 @@
 #include "common/numbers.h"
 #include "host/driver_state.h"
 #include "motion/axis_control.h"
+#include "support/axis_control_probe.h"
 #include "support/sim_driver.h"
 
 namespace zelt::motion {
@@ -79,12 +80,12 @@ TEST_P(ManualMoveTable, SendsTheOrderOfItsDirectionAndSpeed) {
   const TableCase& c = GetParam();
   SimDriver sim;
   DriverState& state = sim.state();
-  state.axes.MoveSpeedState().Set({7, 7});
+  test::AxisControlProbe::SetMoveSpeeds(state.axes, {7, 7});
   MoveEngine(state, c.direction, c.speed);
   EXPECT_EQ(Actions(sim), Strings{std::to_string(c.axis) + " " + c.order});
   EXPECT_TRUE(Sent(sim, c.bytes)) << c.bytes;
-  EXPECT_EQ(state.axes.MoveSpeedState().Get()[c.axis], c.speed);
-  EXPECT_EQ(state.axes.MoveSpeedState().Get()[1 - c.axis], 7);
+  EXPECT_EQ(state.axes.MoveSpeedState()[c.axis], c.speed);
+  EXPECT_EQ(state.axes.MoveSpeedState()[1 - c.axis], 7);
   const Strings log = sim.LogTexts();
   EXPECT_TRUE(Contains(log, "(MoveTelescope) Move_Telescope start"));
   EXPECT_TRUE(Contains(log, "(MoveTelescope) Move_Telescope end"));
@@ -135,12 +136,12 @@ TEST(Moves, GermanMountWithTubeWestExchangesOnlyTheDeltaButtons) {
 TEST(Moves, UnknownDirectionOrSpeedSendsNothing) {
   SimDriver sim;
   DriverState& state = sim.state();
-  state.axes.MoveSpeedState().Set({1, 2});
+  test::AxisControlProbe::SetMoveSpeeds(state.axes, {1, 2});
   MoveEngine(state, 4, 0);
   MoveEngine(state, 0, 3);
   MoveEngine(state, 255, 255);
   EXPECT_TRUE(sim.AllOrders().empty());
-  EXPECT_EQ(state.axes.MoveSpeedState().Get(), (std::array<uint8_t, 2>{1, 2}));
+  EXPECT_EQ(state.axes.MoveSpeedState(), (std::array<uint8_t, 2>{1, 2}));
 }
 
 TEST(Stops, RecordedSpeedDecidesHowAnAxisStops) {
@@ -180,7 +181,7 @@ TEST(Stops, RecordedSpeedDecidesHowAnAxisStops) {
     SCOPED_TRACE(c.name);
     SimDriver sim;
     DriverState& state = sim.state();
-    state.axes.MoveSpeedState().Set(c.speeds);
+    test::AxisControlProbe::SetMoveSpeeds(state.axes, c.speeds);
     if (c.before) c.before(state);
     state.axes.STOPTelescope(c.stopAlpha, c.stopDelta);
     EXPECT_EQ(Actions(sim), c.expected);
@@ -210,7 +211,7 @@ TEST(Stops, SilentControllerRaisesAndReleasesTheStopCount) {
   options.readTimeoutMs = 100;
   SimDriver sim(options);
   DriverState& state = sim.state();
-  state.axes.MoveSpeedState().Set({0, 0});
+  test::AxisControlProbe::SetMoveSpeeds(state.axes, {0, 0});
   try {
     state.axes.STOPTelescope(false, true);
     ADD_FAILURE() << "no error";

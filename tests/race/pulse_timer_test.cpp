@@ -17,6 +17,7 @@
 #include "motion/pulse_guiding.h"
 #include "motion/pulse_timer.h"
 #include "platform/timer_dispatcher.h"
+#include "support/axis_control_probe.h"
 #include "support/fake_clock.h"
 #include "support/manual_hires_backend.h"
 #include "support/scripted_controller.h"
@@ -178,7 +179,7 @@ TEST_F(PulseGuidingTimers, TickEndsThePulseWithNominalRate) {
 TEST_F(PulseGuidingTimers, FailedStopStillEndsThePulseAndIsLogged) {
   ASSERT_TRUE(state.pulses.PulseGuideAscom(0, 0, 0, 100));
   // The host moved Delta at a pointing speed meanwhile; then the controller fell silent.
-  state.axes.MoveSpeedState().With([](auto& speeds) { speeds[1] = kFastPointingSpeed; });
+  test::AxisControlProbe::SetMoveSpeed(state.axes, 1, kFastPointingSpeed);
   driver.silent = true;
   Tick();
   EXPECT_FALSE(state.pulses.IsPulseGuiding());

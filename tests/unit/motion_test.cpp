@@ -16,6 +16,7 @@
 #include "motion/axis_control.h"
 #include "motion/axis_speeds.h"
 #include "motion/pulse_guiding.h"
+#include "support/axis_control_probe.h"
 #include "support/scripted_controller.h"
 #include "timing/connection_timer.h"
 
@@ -84,13 +85,13 @@ TEST(MotionMoves, OnlyExactlyOneStopInProgressDropsAMove) {
     SCOPED_TRACE(c.pending);
     test::ScriptedController driver;
     DriverState& state = *driver.state;
-    state.axes.StopPending() = c.pending;
+    test::AxisControlProbe::SetStopsInProgress(state.axes, c.pending);
     state.axes.MoveTelescope(3, 2, false);
     EXPECT_EQ(driver.Orders(), c.dropped ? Strings{} : Strings{"0 D"});
     EXPECT_EQ(
         Contains(driver.LogTexts(), "(MoveTelescope) Exits because a stopping is still pending"),
         c.dropped);
-    EXPECT_EQ(state.axes.MoveSpeedState().Get()[0], c.dropped ? 0 : 2);
+    EXPECT_EQ(state.axes.MoveSpeedState()[0], c.dropped ? 0 : 2);
     EXPECT_EQ(state.axes.StopPending(), c.pending);
   }
 }
@@ -121,7 +122,7 @@ class MotionTimers : public ::testing::Test {
       timer->Create();
       timer->Timer()->SetEnabled(true);
     }
-    state.axes.MoveSpeedState().Set({2, 2});
+    test::AxisControlProbe::SetMoveSpeeds(state.axes, {2, 2});
   }
 
   test::ScriptedController driver;

@@ -50,8 +50,6 @@ class PosixUi final : public Ui {
 
   // A line typed on the terminal within `waitMs`, without its line end.
   LineRead ReadTerminalLine(int waitMs, std::string& line);
-  // The answer word a person types, or the default when nobody can: terminal, else nothing.
-  std::optional<std::string> TypedAnswer(const std::string& prompt);
   void Say(const std::string& text);
   void Pump();
 

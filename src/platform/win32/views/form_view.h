@@ -67,7 +67,6 @@ class FormView final : private PanelHooks {
   bool PanelLook(HWND panel, Look& look) override;
 
   void Build(const std::vector<FormControl>& controls);
-  void Destroy();
   void Create(Item& item);
   HWND ParentOf(const Item& item) const;
   void Place(Item& item);
