@@ -14,6 +14,10 @@ target_include_directories(zelt32_test_support PUBLIC tests)
 target_link_libraries(zelt32_test_support PUBLIC zelt32_core GTest::gtest GTest::gmock)
 
 add_executable(unit_tests ${ZELT_UNIT_TESTS})
+# The Windows reading of a port's open error needs no system header: checked natively too.
+if(NOT WIN32)
+  target_sources(unit_tests PRIVATE src/platform/win32/open_fault_win32.cpp)
+endif()
 # The harness's steps parser and the default night built into it (cmake/tools.cmake).
 if(TARGET zelt32-host)
   target_sources(unit_tests PRIVATE tools/host/night_steps.cpp ${CMAKE_BINARY_DIR}/default_night.cpp)

@@ -18,6 +18,7 @@
 #include "link/controller_link.h"
 #include "link/firmware_version.h"
 #include "link/framed_orders.h"
+#include "link/open_refusal.h"
 #include "link/replies.h"
 #include "motion/backlash_plan.h"
 #include "platform/clock.h"
@@ -176,9 +177,11 @@ bool Connection::FindController(uint8_t& port) {
     if (link::GetVersionAxes(parts_.link.exchange(), port, link::kAlphaAxis, mj, mn, sub))
       return true;
     ui.Inform("controller_not_on_port",
-              Format("Le programme n'a pas pu détecter ZELT II sur le port COM %d fixé par "
-                     "l'utilisateur!",
-                     port));
+              link::WithOpenRefusal(
+                  Format("Le programme n'a pas pu détecter ZELT II sur le port COM %d fixé par "
+                         "l'utilisateur!",
+                         port),
+                  port, parts_.link.exchange().LastOpenError()));
     return false;
   }
 

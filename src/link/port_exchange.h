@@ -50,6 +50,8 @@ class PortExchange {
   // 100 ms. `handle` receives the open port or 0. Returns the opened flag: false with a non-zero
   // handle when the port opened but could not be configured; the caller closes it.
   bool Open_Cod_Eng(int n, SerialHandle& handle);
+  // Why the calling thread's last port opening was refused (fault None when it opened).
+  platform::OpenError LastOpenError() const { return ports_.LastOpenError(); }
 
   // Total time-outs in milliseconds; the gap between bytes is not timed.
   bool SetPortTimeouts(SerialHandle handle, uint32_t readMs, uint32_t writeMs);

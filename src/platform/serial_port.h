@@ -64,6 +64,20 @@ struct PortTimeouts {
   uint32_t writeTotalConstant = 0;
 };
 
+// Why a port did not open, from the system's own error.
+enum class OpenFault : uint8_t {
+  None,     // it opened, or these ports cannot tell
+  Busy,     // in use by another program (or by another opener in this one)
+  Denied,   // access refused
+  Missing,  // no such port
+  Other,    // another system error: systemCode tells which
+};
+
+struct OpenError {
+  OpenFault fault = OpenFault::None;
+  int64_t systemCode = 0;  // errno on Linux, GetLastError on Windows; 0 when none
+};
+
 class SerialPorts {
  public:
   virtual ~SerialPorts() = default;
@@ -76,6 +90,9 @@ class SerialPorts {
   // Opens the named device for reading and writing, exclusively: a port already open (by this
   // process or another) does not open again. Returns 0 on failure.
   virtual SerialHandle Open(const std::string& deviceName) = 0;
+  // Why the calling thread's last Open returned 0; fault None after one that succeeded. Ports
+  // that cannot tell always answer None.
+  virtual OpenError LastOpenError() const { return {}; }
   virtual void Close(SerialHandle handle) = 0;
 
   virtual bool GetLineConfig(SerialHandle handle, LineConfig& config) = 0;

@@ -5,6 +5,7 @@
 #include <sys/file.h>
 #include <sys/ioctl.h>
 #include <sys/socket.h>
+#include <sys/stat.h>
 #include <termios.h>
 #include <unistd.h>
 
@@ -13,6 +14,7 @@
 #include <array>
 #include <atomic>
 #include <chrono>
+#include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <thread>
@@ -306,6 +308,68 @@ TEST_F(PosixPortsTest, APortIsHeldExclusively) {
   const SerialHandle again = ports.Open("\\\\.\\COM6");
   EXPECT_NE(again, 0u);
   ports.Close(again);
+}
+
+TEST_F(PosixPortsTest, APortThatDoesNotOpenKeepsTheSystemsReason) {
+  test::PtyResponder pty;
+  MapPort(5, pty.slavePath());
+  MapPort(6, pty.slavePath());
+  MapPort(7, map.path() + "/gone");
+  const SerialHandle held = ports.Open("COM5");
+  ASSERT_NE(held, 0u);
+  EXPECT_EQ(ports.LastOpenError().fault, OpenFault::None);
+
+  const std::pair<const char*, OpenFault> cases[] = {
+      {"COM5", OpenFault::Busy},     // held by this process
+      {"COM6", OpenFault::Busy},     // the same device under another name
+      {"COM7", OpenFault::Missing},  // a map entry to no device
+      {"COM8", OpenFault::Missing},  // no map entry
+      {"LPT1", OpenFault::Missing},
+  };
+  for (const auto& [name, fault] : cases) {
+    EXPECT_EQ(ports.Open(name), 0u) << name;
+    EXPECT_EQ(ports.LastOpenError().fault, fault) << name;
+    EXPECT_NE(ports.LastOpenError().systemCode, 0) << name;
+  }
+
+  // Held by another process: its flock is on the device.
+  ports.Close(held);
+  const int other = open(pty.slavePath().c_str(), O_RDWR | O_NOCTTY | O_NONBLOCK);
+  ASSERT_GE(other, 0);
+  ASSERT_EQ(flock(other, LOCK_EX | LOCK_NB), 0);
+  EXPECT_EQ(ports.Open("COM5"), 0u);
+  EXPECT_EQ(ports.LastOpenError().fault, OpenFault::Busy);
+  // The reason is the calling thread's own: another thread's opening does not change it.
+  std::thread([&] {
+    const SerialHandle h = ports.Open("COM7");
+    EXPECT_EQ(h, 0u);
+  }).join();
+  EXPECT_EQ(ports.LastOpenError().fault, OpenFault::Busy);
+  uint8_t mj = 0, mn = 0, sub = 0;
+  EXPECT_FALSE(link::GetVersionAxes(link, 5, 0, mj, mn, sub));
+  EXPECT_EQ(link.LastOpenError().fault, OpenFault::Busy);
+  close(other);
+  const SerialHandle again = ports.Open("COM5");
+  EXPECT_NE(again, 0u);
+  EXPECT_EQ(ports.LastOpenError().fault, OpenFault::None);
+  ports.Close(again);
+}
+
+TEST_F(PosixPortsTest, ADeviceWithoutPermissionIsRefused) {
+  // Root passes every permission bit, but not a file the kernel opens for reading only.
+  std::string device = map.path() + "/no-access";
+  {
+    std::FILE* f = std::fopen(device.c_str(), "w");
+    ASSERT_NE(f, nullptr);
+    std::fclose(f);
+  }
+  chmod(device.c_str(), 0);
+  if (geteuid() == 0) device = "/sys/kernel/notes";
+  if (access(device.c_str(), F_OK) != 0) GTEST_SKIP() << "no device refusing " << device;
+  MapPort(4, device);
+  EXPECT_EQ(ports.Open("COM4"), 0u);
+  EXPECT_EQ(ports.LastOpenError().fault, OpenFault::Denied);
+  EXPECT_EQ(ports.LastOpenError().systemCode, EACCES);
 }
 
 TEST_F(PosixPortsTest, AVanishedDeviceReadsAsSilenceWithoutWaiting) {

@@ -75,11 +75,17 @@ SerialHandle ScriptedSerialPorts::Open(const std::string& deviceName) {
   std::lock_guard<std::mutex> g(lock_);
   openedNames_.push_back(deviceName);
   if (throwOnOpen) throw std::runtime_error("open raised");
+  lastOpenError_ = openFails ? openRefusal : platform::OpenError{};
   if (openFails) return 0;
   const SerialHandle handle = nextHandle_++;
   open_.push_back(handle);
   Record(Event::Kind::Open);
   return handle;
+}
+
+platform::OpenError ScriptedSerialPorts::LastOpenError() const {
+  std::lock_guard<std::mutex> g(lock_);
+  return lastOpenError_;
 }
 
 void ScriptedSerialPorts::Close(SerialHandle handle) {

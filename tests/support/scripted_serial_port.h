@@ -33,6 +33,7 @@ class ScriptedSerialPorts : public platform::SerialPorts {
   // --- script ---
   std::vector<std::string> listed;   // what ListPorts appends
   bool openFails = false;            // Open returns 0
+  platform::OpenError openRefusal;   // why, as LastOpenError tells after such an Open
   bool lineConfigReadFails = false;  // GetLineConfig fails
   bool lineConfigWriteFails = false;
   bool throwOnOpen = false;  // Open raises (a failing platform call)
@@ -55,6 +56,7 @@ class ScriptedSerialPorts : public platform::SerialPorts {
   // --- the seam ---
   void ListPorts(std::vector<std::string>& names) override;
   platform::SerialHandle Open(const std::string& deviceName) override;
+  platform::OpenError LastOpenError() const override;
   void Close(platform::SerialHandle handle) override;
   bool GetLineConfig(platform::SerialHandle handle, platform::LineConfig& config) override;
   bool SetLineConfig(platform::SerialHandle handle, const platform::LineConfig& config) override;
@@ -78,6 +80,7 @@ class ScriptedSerialPorts : public platform::SerialPorts {
   std::vector<std::string> openedNames_;
   std::vector<platform::SerialHandle> open_;
   platform::SerialHandle nextHandle_ = 0x100;
+  platform::OpenError lastOpenError_;
   platform::LineConfig lineConfig_{9600, 7, platform::Parity::Even, platform::StopBits::Two,
                                    0x7FFF};
   platform::PortTimeouts timeouts_{};

@@ -195,6 +195,19 @@ TEST(ConnectionStartup, ControllerNotFoundIsToldWithoutRaising) {
   }
 }
 
+TEST(ConnectionStartup, AFixedPortThatDoesNotOpenSaysWhyAfterTheMessage) {
+  SimMount m;
+  Configure(m);
+  m.ports.openFails = true;
+  m.ports.openRefusal = {platform::OpenFault::Busy, 16};
+  EXPECT_FALSE(Start(m).result);
+  EXPECT_EQ(m.ui.messages,
+            std::vector<std::string>{
+                "Le programme n'a pas pu détecter ZELT II sur le port COM 1 fixé par "
+                "l'utilisateur!\nLe port COM 1 ne s'est pas ouvert : il est utilisé par un autre "
+                "programme."});
+}
+
 TEST(ConnectionStartup, SearchFindsTheControllerOnTheListedPort) {
   SimMount m;
   Configure(m, true);

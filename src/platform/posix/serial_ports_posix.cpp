@@ -21,6 +21,7 @@
 #include <set>
 
 #include "platform/posix/fd_transfer.h"
+#include "platform/posix/open_fault.h"
 #include "platform/posix/port_map.h"
 #include "platform/posix/tcp_connect.h"
 #include "platform/posix/tty_line.h"
@@ -34,6 +35,15 @@ using posix::Stream;
 constexpr int kConnectTimeoutMs = 2000;
 constexpr int64_t kUntimedFlushMs = 5000;  // output drain bound when no write time-out is set
 constexpr size_t kMaxDiscard = 1 << 16;    // input a purge throws away at most, per call
+
+// The calling thread's last Open, as errno is the calling thread's.
+thread_local OpenError lastOpenError;
+
+// Records why the Open under way fails; returns the null port it gives back.
+std::nullptr_t Refused(int code) {
+  lastOpenError = {posix::OpenFaultOfErrno(code), code};
+  return nullptr;
+}
 
 // Identities of the devices this process holds open.
 class OpenDevices {
@@ -109,10 +119,14 @@ class PosixSerialPorts final : public SerialPorts {
   }
 
   SerialHandle Open(const std::string& deviceName) override {
+    lastOpenError = {};
     const int number = posix::ComNumber(deviceName);
-    if (number < 0) return 0;
-    const auto entry = posix::ReadEntry(posix::PortsFolder(), number);
-    if (!entry) return 0;
+    const auto entry = number < 0 ? std::nullopt : posix::ReadEntry(posix::PortsFolder(), number);
+    // A name that is no COM port, or a port the map does not list, is no such port.
+    if (!entry) {
+      Refused(ENOENT);
+      return 0;
+    }
     std::shared_ptr<Port> port = entry->tcp ? OpenConverter(*entry) : OpenTty(*entry);
     if (!port) return 0;
     std::lock_guard<std::mutex> g(lock_);
@@ -120,6 +134,8 @@ class PosixSerialPorts final : public SerialPorts {
     ports_[handle] = std::move(port);
     return handle;
   }
+
+  OpenError LastOpenError() const override { return lastOpenError; }
 
   void Close(SerialHandle handle) override {
     std::shared_ptr<Port> port;  // released outside the table's lock
@@ -222,21 +238,22 @@ class PosixSerialPorts final : public SerialPorts {
 
   std::shared_ptr<Port> OpenTty(const posix::MapEntry& entry) {
     struct stat info {};
-    if (stat(entry.path.c_str(), &info) != 0) return nullptr;
+    if (stat(entry.path.c_str(), &info) != 0) return Refused(errno);
     const std::string key = S_ISCHR(info.st_mode) ? "dev:" + std::to_string(info.st_rdev)
                                                   : "file:" + std::to_string(info.st_dev) + ":" +
                                                         std::to_string(info.st_ino);
-    if (!devices_.Claim(key)) return nullptr;
+    if (!devices_.Claim(key)) return Refused(EBUSY);
     // Non-blocking: the open does not wait for a carrier, and transfers wait in poll().
     const int fd = open(entry.path.c_str(), O_RDWR | O_NOCTTY | O_NONBLOCK | O_CLOEXEC);
     if (fd < 0) {
+      const int refusal = errno;
       devices_.Release(key);
-      return nullptr;
+      return Refused(refusal);
     }
     if (flock(fd, LOCK_EX | LOCK_NB) != 0 && errno == EWOULDBLOCK) {
       close(fd);
       devices_.Release(key);
-      return nullptr;
+      return Refused(EWOULDBLOCK);
     }
     ioctl(fd, TIOCEXCL);
     // A port opens with empty buffers, as a COM port does: a late reply that came after the
@@ -247,11 +264,14 @@ class PosixSerialPorts final : public SerialPorts {
 
   std::shared_ptr<Port> OpenConverter(const posix::MapEntry& entry) {
     const std::string key = "tcp:" + entry.host + ":" + entry.port;
-    if (!devices_.Claim(key)) return nullptr;
+    if (!devices_.Claim(key)) return Refused(EBUSY);
+    errno = 0;
     const int fd = posix::ConnectTcp(entry.host, entry.port, kConnectTimeoutMs);
     if (fd < 0) {
+      // A converter that does not answer in time leaves no errno of its own.
+      const int refusal = errno != 0 ? errno : ETIMEDOUT;
       devices_.Release(key);
-      return nullptr;
+      return Refused(refusal);
     }
     return std::make_shared<Port>(fd, Stream::Socket, key, devices_);
   }

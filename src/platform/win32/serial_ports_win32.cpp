@@ -5,9 +5,21 @@
 #include <vector>
 
 #include "platform/serial_port.h"
+#include "platform/win32/open_fault_win32.h"
 
 namespace zelt::platform {
 namespace {
+
+static_assert(win32::kErrorFileNotFound == ERROR_FILE_NOT_FOUND);
+static_assert(win32::kErrorPathNotFound == ERROR_PATH_NOT_FOUND);
+static_assert(win32::kErrorAccessDenied == ERROR_ACCESS_DENIED);
+static_assert(win32::kErrorSharingViolation == ERROR_SHARING_VIOLATION);
+static_assert(win32::kErrorDevNotExist == ERROR_DEV_NOT_EXIST);
+static_assert(win32::kErrorInvalidName == ERROR_INVALID_NAME);
+static_assert(win32::kErrorBusy == ERROR_BUSY);
+
+// The calling thread's last Open, as GetLastError is the calling thread's.
+thread_local OpenError lastOpenError;
 
 HANDLE AsHandle(SerialHandle handle) {
   return reinterpret_cast<HANDLE>(handle);
@@ -113,8 +125,15 @@ class Win32SerialPorts final : public SerialPorts {
   SerialHandle Open(const std::string& deviceName) override {
     const HANDLE h = CreateFileW(Widen(deviceName).c_str(), GENERIC_READ | GENERIC_WRITE, 0,
                                  nullptr, OPEN_EXISTING, 0, nullptr);
-    return h == INVALID_HANDLE_VALUE ? 0 : reinterpret_cast<SerialHandle>(h);
+    if (h == INVALID_HANDLE_VALUE) {
+      const DWORD code = GetLastError();
+      lastOpenError = {win32::OpenFaultOfLastError(code), static_cast<int64_t>(code)};
+      return 0;
+    }
+    lastOpenError = {};
+    return reinterpret_cast<SerialHandle>(h);
   }
+  OpenError LastOpenError() const override { return lastOpenError; }
 
   void Close(SerialHandle handle) override { CloseHandle(AsHandle(handle)); }
 
