@@ -3,9 +3,9 @@
 // buttons' requests for the controller's built-in PEC (PecRequestLock), the raw Delta step move
 // and the PEC file load and save over the connection's port.
 //
-// The model (diag/console.h) exists while a connection is open; the console's one-second timer
+// The model (console/console.h) exists while a connection is open; the console's one-second timer
 // (a connection timer, handler Refresh) likewise. The window is the Ui's non-modal form drawn
-// from ConsoleForm (motion/console_form.h); where the system has no windows (a native host) the
+// from ConsoleForm (console/console_form.h); where the system has no windows (a native host) the
 // Ui prints the shown page each second while shown. The PEC files are chosen with the Ui's file
 // dialog (question "pec_file").
 // Host thread only.

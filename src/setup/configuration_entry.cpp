@@ -14,6 +14,7 @@
 #include "config/startup_settings.h"
 #include "diag/log.h"
 #include "link/firmware_version.h"
+#include "link/open_refusal.h"
 #include "link/orders.h"
 #include "platform/form.h"
 #include "setup/numeric_edit.h"
@@ -570,123 +571,135 @@ void StoreSettings(const std::vector<StoredSetting>& values, platform::SettingsS
   SetMemory(p, memory);
 }
 
-void Init_telescope_Panel(ConfigurationPlaces& p) {
-  // 1. Numbers are written and read with "." everywhere (common/format.h), whatever the locale.
-  // 2. The latitude for the pictures, the dialog and its caption.
-  double latitude = kDefaultLatitude;
-  {
-    const std::unique_ptr<platform::SettingsStore> store = p.settingsStore.Open();
-    if (store->Exists("Latitude")) latitude = store->ReadFloat("Latitude");
-  }
-  TSetupTelescope dialog(p.ui, latitude, p.documentsFolder);
-  dialog.SetCaption(kCaptionHead + p.fileVersion);
-  const config::IniFile settingsFile(
-      config::SettingsFilePathToRead(p.documentsFolder, p.log, kPlace));
+namespace {
 
-  // 3. Port and search mode.
-  int portNumber = 1;
+// The latitude for the pictures, the dialog and its caption.
+double StoredLatitude(ConfigurationPlaces& p) {
+  const std::unique_ptr<platform::SettingsStore> store = p.settingsStore.Open();
+  return store->Exists("Latitude") ? store->ReadFloat("Latitude") : kDefaultLatitude;
+}
+
+// The port the dialog opens with and whether it is searched for.
+struct PortChoice {
+  int number = 1;
   bool autoSearch = true;
-  {
-    const std::unique_ptr<platform::SettingsStore> store = p.settingsStore.Open();
-    if (store->Exists("Port")) {
-      try {
-        const int32_t port = store->ReadInteger("Port");
-        if (port >= 0 && port <= 255) portNumber = port;  // else the default port 1
-      } catch (const DriverError&) {
-      }
-      try {
-        autoSearch = !store->Exists("FindAutoPort") || store->ReadBool("FindAutoPort");
-      } catch (const DriverError&) {
-        autoSearch = true;
-      }
-    } else {
-      const int32_t port = settingsFile.ReadInteger("Configuration", "Port", 1);
-      portNumber = port >= 0 && port <= 255 ? port : 1;
-      store->WriteInteger("Port", portNumber);
-    }
-  }
+};
 
-  // 4. The machine's ports.
+// From the store; a store without a port takes the settings file's (or 1) and keeps it.
+PortChoice StoredPortChoice(ConfigurationPlaces& p, const config::IniFile& settingsFile) {
+  PortChoice choice;
+  const std::unique_ptr<platform::SettingsStore> store = p.settingsStore.Open();
+  if (store->Exists("Port")) {
+    try {
+      const int32_t port = store->ReadInteger("Port");
+      if (port >= 0 && port <= 255) choice.number = port;  // else the default port 1
+    } catch (const DriverError&) {
+    }
+    try {
+      choice.autoSearch = !store->Exists("FindAutoPort") || store->ReadBool("FindAutoPort");
+    } catch (const DriverError&) {
+      choice.autoSearch = true;
+    }
+  } else {
+    const int32_t port = settingsFile.ReadInteger("Configuration", "Port", 1);
+    choice.number = port >= 0 && port <= 255 ? port : 1;
+    store->WriteInteger("Port", choice.number);
+  }
+  return choice;
+}
+
+// The machine's ports into the dialog's list, with the fixed port's field beside it.
+std::vector<std::string> ShowMachinePorts(TSetupTelescope& dialog, ConfigurationPlaces& p,
+                                          const PortChoice& choice) {
   std::vector<std::string> ports;
   p.exchange.ListComPorts(ports);
   for (const std::string& port : ports) dialog.AddItem("ComboBoxNumCOM", port);
-  dialog.SetVisible("ComboBoxNumCOM", autoSearch);
-  dialog.SetVisible("NbreEditPortSerieForced", !autoSearch);
-  dialog.SetText("NbreEditPortSerieForced", std::to_string(portNumber));
+  dialog.SetVisible("ComboBoxNumCOM", choice.autoSearch);
+  dialog.SetVisible("NbreEditPortSerieForced", !choice.autoSearch);
+  dialog.SetText("NbreEditPortSerieForced", std::to_string(choice.number));
+  return ports;
+}
 
-  // 5. Automatic search.
-  bool searchFound = false;
-  bool searchCancelled = false;
-  if (autoSearch && !ports.empty()) {
-    link::TForm_scan_zelt window(p.exchange, ports, static_cast<uint8_t>(portNumber),
-                                 p.link.writeTimeoutMs, searchCancelled);
-    window.Show(p.ui);
-    searchFound = window.Found_ZELT();
-    portNumber = window.NumCom();
+struct SearchOutcome {
+  bool found = false;
+  bool cancelled = false;
+};
+
+// The search window over `ports`; `port` becomes the port it ended on.
+SearchOutcome SearchController(ConfigurationPlaces& p, const std::vector<std::string>& ports,
+                               int& port) {
+  SearchOutcome outcome;
+  link::TForm_scan_zelt window(p.exchange, ports, static_cast<uint8_t>(port), p.link.writeTimeoutMs,
+                               outcome.cancelled);
+  window.Show(p.ui);
+  outcome.found = window.Found_ZELT();
+  port = window.NumCom();
+  return outcome;
+}
+
+// The question after an unsuccessful search: false on No. On Yes the dialog opens on the first
+// listed port and no port is asked for its version.
+bool GoOnWithoutController(TSetupTelescope& dialog, ConfigurationPlaces& p,
+                           const std::vector<std::string>& ports, bool cancelled, int& port) {
+  const platform::ModalResult answer = p.ui.Ask(
+      {kSearchQuestionId, SearchQuestionText(ports, cancelled), platform::BoxKind::Confirmation,
+       platform::BoxButtons::YesNo, platform::ModalResult::No});
+  if (answer != platform::ModalResult::Yes) return false;
+  port = 0;
+  const auto& items = dialog.Get("ComboBoxNumCOM").items;
+  dialog.SetText("ComboBoxNumCOM", items.empty() ? "" : items.front());
+  return true;
+}
+
+// Does the fixed port answer? Says so when it does not.
+bool FixedPortAnswers(ConfigurationPlaces& p, int port) {
+  bool answers = false;
+  {
+    link::TProcessingBox box(p.ui, kReadingVersionText);
+    box.Show();
+    answers = QueryVersion(p, port, link::kAlphaAxis).has_value();
   }
+  if (!answers)
+    p.ui.Inform(kFixedPortSilentId, link::WithOpenRefusal(Format(kFixedPortSilentText, port), port,
+                                                          p.exchange.LastOpenError()));
+  return answers;
+}
 
-  // 6. The question after an unsuccessful search: No ends the call.
-  if (autoSearch && !searchFound) {
-    const platform::ModalResult answer = p.ui.Ask(
-        {kSearchQuestionId, SearchQuestionText(ports, searchCancelled),
-         platform::BoxKind::Confirmation, platform::BoxButtons::YesNo, platform::ModalResult::No});
-    if (answer != platform::ModalResult::Yes) return;
-    portNumber = 0;
-    const auto& items = dialog.Get("ComboBoxNumCOM").items;
-    dialog.SetText("ComboBoxNumCOM", items.empty() ? "" : items.front());
-  }
-
-  // 7. Fixed port: does it answer?
-  bool versionRead = false;
-  if (!autoSearch) {
-    {
-      link::TProcessingBox box(p.ui, kReadingVersionText);
-      box.Show();
-      versionRead = QueryVersion(p, portNumber, link::kAlphaAxis).has_value();
-    }
-    if (!versionRead) p.ui.Inform(kFixedPortSilentId, Format(kFixedPortSilentText, portNumber));
-  }
-
-  // 8. Firmware labels.
+void ShowFirmwareLabels(TSetupTelescope& dialog, ConfigurationPlaces& p, int port) {
   dialog.SetText("LabelFirmwareAD", kUnknownFirmware);
   dialog.SetText("LabelFirmwareDEC", kUnknownFirmware);
-  if (const auto v = QueryVersion(p, portNumber, link::kAlphaAxis))
+  if (const auto v = QueryVersion(p, port, link::kAlphaAxis))
     dialog.SetText("LabelFirmwareAD", FirmwareText(*v));
-  if (const auto v = QueryVersion(p, portNumber, link::kDeltaAxis))
+  if (const auto v = QueryVersion(p, port, link::kDeltaAxis))
     dialog.SetText("LabelFirmwareDEC", FirmwareText(*v));
+}
 
-  // 9. Firmware check after a successful search.
-  if (searchFound) {
-    std::optional<link::FirmwareVersion> alpha, delta;
-    {
-      link::TProcessingBox box(p.ui, kCheckingVersionText);
-      box.Show();
-      alpha = QueryVersion(p, portNumber, link::kAlphaAxis);
-      delta = QueryVersion(p, portNumber, link::kDeltaAxis);
-    }
-    if (!alpha || !delta ||
-        !link::VersionCompatible(alpha->mj, alpha->mn, alpha->sub, delta->mj, delta->mn,
-                                 delta->sub))
-      p.ui.Inform(kFirmwareWarningId, kFirmwareWarningText);
-  }
-
-  // 10. Load the dialog.
-  if (autoSearch) {
-    if (searchFound) {
-      dialog.SetText("ComboBoxNumCOM", std::to_string(portNumber));
-      dialog.SetEnabled("ComboBoxNumCOM", false);
-    } else {
-      dialog.SetEnabled("ComboBoxNumCOM", true);
-      versionRead = false;
-    }
-  }
+// After a successful search: a warning when either axis's firmware is unreadable or too old.
+void WarnOfOldFirmware(ConfigurationPlaces& p, int port) {
+  std::optional<link::FirmwareVersion> alpha, delta;
   {
-    const std::unique_ptr<platform::SettingsStore> store = p.settingsStore.Open();
-    LoadDialog(dialog, *store, settingsFile, p);
+    link::TProcessingBox box(p.ui, kCheckingVersionText);
+    box.Show();
+    alpha = QueryVersion(p, port, link::kAlphaAxis);
+    delta = QueryVersion(p, port, link::kDeltaAxis);
   }
+  if (!alpha || !delta ||
+      !link::VersionCompatible(alpha->mj, alpha->mn, alpha->sub, delta->mj, delta->mn, delta->sub))
+    p.ui.Inform(kFirmwareWarningId, kFirmwareWarningText);
+}
 
-  // 11. The controller's own parameters, then the dialog.
-  dialog.SetChecked("CheckBoxAutoCOM", autoSearch);
+// A port the search found is shown and locked; otherwise the user picks one.
+void ShowSearchResult(TSetupTelescope& dialog, int port, bool found) {
+  if (found) {
+    dialog.SetText("ComboBoxNumCOM", std::to_string(port));
+    dialog.SetEnabled("ComboBoxNumCOM", false);
+  } else {
+    dialog.SetEnabled("ComboBoxNumCOM", true);
+  }
+}
+
+// The parameter-memory buttons, the file dialog and the check before OK.
+void ConnectDialog(TSetupTelescope& dialog, ConfigurationPlaces& p) {
   dialog.onLire = [&] { link::Button_LireClick(p.exchange, p.ui, dialog); };
   dialog.onEcrire = [&] { link::Button_EcrireClick(p.exchange, p.ui, p.waiter, dialog); };
   dialog.chooseFile = [&](bool save) {
@@ -697,12 +710,11 @@ void Init_telescope_Panel(ConfigurationPlaces& p) {
     if (const auto* refusal = std::get_if<std::string>(&values)) return *refusal;
     return std::nullopt;
   };
-  if (versionRead) dialog.onLire();
-  dialog.creating = false;
-  dialog.ShowPage("TabSheetParametres");
-  if (p.ui.RunModal(dialog) != platform::ModalResult::Ok) return;
+}
 
-  // 12. Store on OK.
+// OK: the dialog's values into the store, the settings file (when there is a documents
+// folder) and the running settings; a refused field is shown and nothing is stored.
+void StoreDialog(const TSetupTelescope& dialog, ConfigurationPlaces& p) {
   const auto values = ReadDialogSettings(dialog);
   if (const auto* refusal = std::get_if<std::string>(&values)) {
     p.ui.Inform(TSetupTelescope::kRefusedFieldId, *refusal);
@@ -717,6 +729,40 @@ void Init_telescope_Panel(ConfigurationPlaces& p) {
   const std::unique_ptr<platform::SettingsStore> store = p.settingsStore.Open();
   StoreSettings(std::get<std::vector<StoredSetting>>(values), *store,
                 fileToWrite ? &*fileToWrite : nullptr, p);
+}
+
+}  // namespace
+
+// Numbers are written and read with "." everywhere (common/format.h), whatever the locale.
+void Init_telescope_Panel(ConfigurationPlaces& p) {
+  TSetupTelescope dialog(p.ui, StoredLatitude(p), p.documentsFolder);
+  dialog.SetCaption(kCaptionHead + p.fileVersion);
+  const config::IniFile settingsFile(
+      config::SettingsFilePathToRead(p.documentsFolder, p.log, kPlace));
+
+  PortChoice port = StoredPortChoice(p, settingsFile);
+  const std::vector<std::string> ports = ShowMachinePorts(dialog, p, port);
+  SearchOutcome search;
+  if (port.autoSearch && !ports.empty()) search = SearchController(p, ports, port.number);
+  if (port.autoSearch && !search.found &&
+      !GoOnWithoutController(dialog, p, ports, search.cancelled, port.number))
+    return;
+  // Only a fixed port that answered is read into the dialog at once.
+  const bool versionRead = !port.autoSearch && FixedPortAnswers(p, port.number);
+  ShowFirmwareLabels(dialog, p, port.number);
+  if (search.found) WarnOfOldFirmware(p, port.number);
+  if (port.autoSearch) ShowSearchResult(dialog, port.number, search.found);
+  {
+    const std::unique_ptr<platform::SettingsStore> store = p.settingsStore.Open();
+    LoadDialog(dialog, *store, settingsFile, p);
+  }
+
+  dialog.SetChecked("CheckBoxAutoCOM", port.autoSearch);
+  ConnectDialog(dialog, p);
+  if (versionRead) dialog.onLire();
+  dialog.creating = false;
+  dialog.ShowPage("TabSheetParametres");
+  if (p.ui.RunModal(dialog) == platform::ModalResult::Ok) StoreDialog(dialog, p);
 }
 
 }  // namespace zelt::connection

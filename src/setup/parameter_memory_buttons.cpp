@@ -7,7 +7,7 @@
 #include "common/error.h"
 #include "common/format.h"
 #include "link/commands.h"
-#include "link/framed_orders.h"
+#include "link/open_refusal.h"
 #include "link/orders.h"
 
 namespace zelt::link {
@@ -44,44 +44,37 @@ class ButtonsBusy {
   std::vector<const char*> buttons_;
 };
 
-// The ten orders of one axis, converted before anything is sent.
-struct AxisWrite {
-  std::array<FramedOrder, 10> orders;
-};
-
-AxisWrite ConvertAxis(const config::TSetupTelescope& dialog, int axis,
-                      std::optional<std::string>& refusal) {
+// The values of one axis's page, converted before anything is sent; `refusal` names the first
+// rate that is not a number.
+AxisMemory ConvertAxis(const config::TSetupTelescope& dialog, int axis,
+                       std::optional<std::string>& refusal) {
   const config::AxisControlNames n = config::AxisControls(kSuffixes[axis]);
   struct Rate {
     const std::string& control;
     const char* caption;
-    uint8_t address;
   };
-  const Rate rates[] = {{n.guide, "Vit. guide", kGuideRateAddress},
-                        {n.corrPlus, "Vit. Corr. +", kCorrPlusAddress},
-                        {n.corrMinus, "Vit. Corr -", kCorrMinusAddress},
-                        {n.slow, "Vit. Centre", kSlowRateAddress},
-                        {n.fast, "Vit. Pointe", kFastRateAddress}};
-  AxisWrite w;
-  for (size_t i = 0; i < 5; ++i) {
+  const Rate rates[] = {{n.guide, "Vit. guide"},
+                        {n.corrPlus, "Vit. Corr. +"},
+                        {n.corrMinus, "Vit. Corr -"},
+                        {n.slow, "Vit. Centre"},
+                        {n.fast, "Vit. Pointe"}};
+  AxisMemory values;
+  for (size_t i = 0; i < values.rateTimers.size(); ++i) {
     const std::optional<uint32_t> timer = TimerFromRateText(dialog.Text(rates[i].control));
     if (!timer) {
       refusal = config::FieldRefusalText(Format("%s (%s)", rates[i].caption, kAxisCaptions[axis]),
                                          config::kExpectNumber);
-      return w;
+      return values;
     }
-    w.orders[i] = framed::MemoryLongWrite(rates[i].address, *timer);
+    values.rateTimers[i] = *timer;
   }
   const int accel = dialog.ItemIndex(n.accel);
-  w.orders[5] = framed::MemoryByteWrite(kAccelAddress, static_cast<uint8_t>(accel < 0 ? 0 : accel));
-  w.orders[6] = framed::MemoryByteWrite(kDirectionAddress, dialog.Checked(n.dir) ? 1 : 0);
-  const std::array<uint8_t, 2> resol = ResolutionBytes(dialog.Text(n.resol));
-  w.orders[7] = framed::MemoryByteWrite(kResolHighAddress, resol[0]);
-  w.orders[8] = framed::MemoryByteWrite(kResolLowAddress, resol[1]);
+  values.accel = static_cast<uint8_t>(accel < 0 ? 0 : accel);
+  values.inverse = dialog.Checked(n.dir);
+  values.resolution = ResolutionBytes(dialog.Text(n.resol));
   const int paddle = dialog.ItemIndex("RadioGroup_Raquette");
-  w.orders[9] =
-      framed::MemoryByteWrite(kPaddleAddress, static_cast<uint8_t>(paddle < 0 ? 0 : paddle));
-  return w;
+  values.paddle = static_cast<uint8_t>(paddle < 0 ? 0 : paddle);
+  return values;
 }
 
 }  // namespace
@@ -129,10 +122,6 @@ std::array<uint8_t, 2> ResolutionBytes(const std::string& text) {
           static_cast<uint8_t>((resolution / 25600) % 256)};
 }
 
-int64_t ResolutionFromBytes(uint8_t high, uint8_t low) {
-  return (static_cast<int64_t>(high) * 256 + low) * 25600;
-}
-
 void FillAxisControls(config::TSetupTelescope& dialog, int axis, const ParameterBlock& block) {
   const config::AxisControlNames n = config::AxisControls(kSuffixes[axis]);
   dialog.SetText(n.guide, RateText(block.StoredLong(kGuideRateAddress), 3));
@@ -159,10 +148,7 @@ void Button_LireClick(PortExchange& link, platform::Ui& ui, config::TSetupTelesc
       ui.Inform("memory_device_not_ready", DeviceNotReadyText(axis, std::to_string(*port)));
       continue;
     }
-    std::string reply;
-    const FramedOrder query = framed::ParameterBlockQuery();
-    const bool acknowledged = SendCommand(link, handle.handle(), query, axis, reply);
-    const std::optional<ParameterBlock> block = ReadParameterBlock(acknowledged, reply);
+    const std::optional<ParameterBlock> block = ReadAxisMemory(link, handle.handle(), axis);
     if (!block) continue;
     ButtonsBusy busy(dialog,
                      {"Button_Ecrire", "Button_Sauver", "Button_Charger", "Button1", "Button2"});
@@ -178,14 +164,18 @@ void Button_EcrireClick(PortExchange& link, platform::Ui& ui, timing::Waiter& wa
   ScopedPort handle(link);
   if (!port || !handle.Open(*port) || DeviceReady(link, handle.handle(), kAlphaAxis) != 1 ||
       DeviceReady(link, handle.handle(), kDeltaAxis) != 1) {
-    ui.Inform("memory_write_not_ready", WriteNotReadyText(portText));
+    // A port that opened tells no refusal.
+    ui.Inform("memory_write_not_ready",
+              port ? WithOpenRefusal(WriteNotReadyText(portText), *port, link.LastOpenError())
+                   : WriteNotReadyText(portText));
     return;
   }
   ButtonsBusy busy(dialog, {"Button_Ecrire", "Button_Lire", "Button_Sauver", "Button_Charger",
                             "Button1", "Button2"});
   std::optional<std::string> refusal;
-  const AxisWrite writes[] = {ConvertAxis(dialog, kAlphaAxis, refusal),
-                              ConvertAxis(dialog, kDeltaAxis, refusal)};
+  const std::array<FramedOrder, 10> writes[] = {
+      AxisMemoryWrites(ConvertAxis(dialog, kAlphaAxis, refusal)),
+      AxisMemoryWrites(ConvertAxis(dialog, kDeltaAxis, refusal))};
   if (refusal) {
     ui.Inform(config::TSetupTelescope::kRefusedFieldId, *refusal);
     return;
@@ -201,7 +191,7 @@ void Button_EcrireClick(PortExchange& link, platform::Ui& ui, timing::Waiter& wa
       return;
     }
     int number = 0;
-    for (const FramedOrder& order : writes[axis].orders) {
+    for (const FramedOrder& order : writes[axis]) {
       ++number;
       std::string reply;
       // The acknowledge is not checked: the ready polling paces the writes.

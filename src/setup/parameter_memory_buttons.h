@@ -1,14 +1,8 @@
-// The controller's parameter memory behind the setup dialog's "Eprom ZELT" buttons: "&Lire"
-// fills the "Paramètres" page from both axes' memory, "&Ecrire" writes the page into it. Each
-// opens the dialog's selected port itself (exclusively: while a connection holds that port the
-// read does nothing and the write reports its error) and closes it in every case.
-//
-// Memory map of one axis (timer values least significant byte first in the block):
-//   0..3 guide rate, 4..7 correction plus, 8..11 correction minus, 12..15 slow pointing,
-//   16..19 fast pointing (timer values T, rate = 80000000 / T microsteps/s, T = 0 shown "0");
-//   20 acceleration index; 21 direction (1 = inverse); 37, 38 resolution in units of 25600
-//   microsteps per turn, high and low byte; 42 paddle type (1 = "« Canadienne »", read from
-//   the Alpha axis only, written to both).
+// The setup dialog's "Eprom ZELT" buttons over the controller's parameter memory
+// (link/memory_map.h): "&Lire" fills the "Paramètres" page from both axes' memory, "&Ecrire"
+// writes the page into it. Each opens the dialog's selected port itself (exclusively: while a
+// connection holds that port the read does nothing and the write reports its error) and closes
+// it in every case. The paddle type is read from the Alpha axis only and written to both.
 //
 // Threads: the user-interface thread, which both sequences block (the ready waits pump its
 // messages).
@@ -19,24 +13,12 @@
 #include <optional>
 #include <string>
 
-#include "link/port_exchange.h"
-#include "link/replies.h"
+#include "link/memory_map.h"
 #include "platform/ui.h"
 #include "setup/setup_dialog.h"
 #include "timing/wait.h"
 
 namespace zelt::link {
-
-inline constexpr uint8_t kGuideRateAddress = 0;
-inline constexpr uint8_t kCorrPlusAddress = 4;
-inline constexpr uint8_t kCorrMinusAddress = 8;
-inline constexpr uint8_t kSlowRateAddress = 12;
-inline constexpr uint8_t kFastRateAddress = 16;
-inline constexpr uint8_t kAccelAddress = 20;
-inline constexpr uint8_t kDirectionAddress = 21;
-inline constexpr uint8_t kResolHighAddress = 37;
-inline constexpr uint8_t kResolLowAddress = 38;
-inline constexpr uint8_t kPaddleAddress = 42;
 
 // The bound of each wait for the axis to report ready again after a write, ms. A controller
 // that stops answering mid-write ends the write with kWriteStoppedText.
@@ -59,8 +41,6 @@ std::optional<uint32_t> TimerFromRateText(const std::string& text);
 // Resolution bytes {37, 38} from a text (a text that is not a whole number of at least 0 gives
 // 0): (r div 6553600) mod 256 and (r div 25600) mod 256.
 std::array<uint8_t, 2> ResolutionBytes(const std::string& text);
-// (high x 256 + low) x 25600.
-int64_t ResolutionFromBytes(uint8_t high, uint8_t low);
 
 // Fills the controls of axis `axis` from its block (the paddle type from the Alpha axis only).
 void FillAxisControls(config::TSetupTelescope& dialog, int axis, const ParameterBlock& block);

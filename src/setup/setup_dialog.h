@@ -1,5 +1,5 @@
 // TSetupTelescope, the driver's configuration dialog, as a model: eight pages of controls held
-// as one declarative table (config/setup_dialog_layout.cpp), the rules between the fields, the
+// as one declarative table (setup/setup_dialog_layout.cpp), the rules between the fields, the
 // speed calculator, the latitude that chooses the hemisphere pictures and the parameter save
 // file. It stores nothing in the settings store itself: the configuration entry fills it, shows
 // it and stores what it holds on OK.
