@@ -244,8 +244,10 @@ TEST(ConfigurationEntry, FixedPortThatIsSilent) {
     firmware = d.Text("LabelFirmwareAD") + "/" + d.Text("LabelFirmwareDEC");
     forced = d.Text("NbreEditPortSerieForced");
   });
-  EXPECT_EQ(e.ui.messages,
-            std::vector<std::string>{"Connexion à ZELT32 impossible sur ce port COM 7 !"});
+  // COM7 is not in the port map: the message says so after the system's text.
+  EXPECT_EQ(e.ui.messages, std::vector<std::string>{
+                               "Connexion à ZELT32 impossible sur ce port COM 7 !\nLe port COM 7 "
+                               "ne s'est pas ouvert : ce port n'existe pas."});
   ASSERT_FALSE(e.ui.waitBoxes.empty());
   EXPECT_EQ(e.ui.waitBoxes[0]->looks[0].message, "Lecture version firmware....");
   EXPECT_TRUE(e.ui.waitBoxes[0]->closed);
@@ -279,9 +281,11 @@ TEST(ConfigurationEntry, ThePortHeldByTheConnectionIsLeftAlone) {
   e.store()->WriteBool("FindAutoPort", false);
   const size_t ordersBefore = e.sim.AllOrders().size();
   e.Run([](TSetupTelescope& d) { d.Click("Button_Ecrire"); });
+  const std::string busy =
+      "\nLe port COM 1 ne s'est pas ouvert : il est utilisé par un autre programme.";
   EXPECT_EQ(e.ui.messages,
-            (std::vector<std::string>{"Connexion à ZELT32 impossible sur ce port COM 1 !",
-                                      "Erreur deviceready de ZELT32  1!"}));
+            (std::vector<std::string>{"Connexion à ZELT32 impossible sur ce port COM 1 !" + busy,
+                                      "Erreur deviceready de ZELT32  1!" + busy}));
   EXPECT_EQ(e.sim.AllOrders().size(), ordersBefore);
   EXPECT_TRUE(e.sim.state().link.IsOpen());
 }
