@@ -29,7 +29,7 @@ class SlowMoveLine {
   explicit SlowMoveLine(test::ScriptedController& driver, int64_t roundTripUs = kMoveRoundTripUs)
       : driver_(driver) {
     start_ = driver.clock.SleptMilliseconds();
-    driver.ports.SetResponder([this](std::span<const uint8_t> written) {
+    driver.ports.SetResponder([this, roundTripUs](std::span<const uint8_t> written) {
       const uint8_t order = written.size() >= 2 ? written[1] : 0;
       if (written.size() >= 2 && order != link::StatusQuery) {
         std::lock_guard<std::mutex> guard(lock_);
