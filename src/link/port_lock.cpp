@@ -9,8 +9,9 @@ thread_local bool urgentThread = false;
 
 // One byte at 19200 baud, 8N1: ten bits.
 constexpr std::chrono::microseconds kByteTime{521};
-// The controller's turn-around and the system's share of a short exchange.
-constexpr std::chrono::microseconds kTurnAround{1500};
+// The controller's turn-around and the system's share of an exchange, with room for a busy
+// machine's scheduling: an update that yields a few milliseconds early costs nothing.
+constexpr std::chrono::microseconds kTurnAround{5000};
 
 }  // namespace
 
