@@ -1,11 +1,13 @@
 // How long a connection takes when the controller is found by the port search: the start-up
 // (InitCodeurs, FindAutoPort on) on a port map of N ports of which only the last one is the
 // simulator (a pty paced at 19200 baud). The other ports are simulators whose Alpha axis is
-// silent (each costs the probe's time-outs: a status exchange of three 3-second attempts), or
-// port-map entries whose device is missing (each costs the one-second pause of a port that does not
-// open).
-//   bench_connect_search                 1 port; 4 (3 silent); 16 (15 missing)
-//   bench_connect_search --silent16      also 16 ports of which 15 are silent (about 2.5 min)
+// silent (the probes listen to them for the controller's read time-out, at the same time), or
+// port-map entries whose device is missing (they do not open). Goals: the controller behind 8
+// silent ports in 4 s, behind 8 missing ports in 2 s, and on a single port as long as a start-up
+// on the configured port (FindAutoPort off) plus the probe of that one port.
+//   bench_connect_search                 1 port (and the configured port); 9 (8 silent);
+//                                        9 (8 missing); 16 (15 missing)
+//   bench_connect_search --silent16      also 16 ports of which 15 are silent
 #include <stdlib.h>
 
 #include <chrono>
@@ -59,8 +61,9 @@ class PatientUi final : public zelt::test::ScriptedUi {
   }
 };
 
-// Seconds of one start-up on `ports` ports; the simulator is the last.
-double Connect(int ports, Others others) {
+// Seconds of one start-up on `ports` ports; the simulator is the last. With `search` false, the
+// start-up goes to the configured port (the simulator's) without a search.
+double Connect(int ports, Others others, bool search = true) {
   SimDriver::Options options;
   options.openPort = false;
   options.logEnabled = false;
@@ -84,7 +87,9 @@ double Connect(int ports, Others others) {
   ::setenv("ZELT32_PORTS_DIR", folder.c_str(), 1);
 
   auto store = sim.settingsStore().Open();
-  store->WriteBool("FindAutoPort", true);
+  store->WriteBool("FindAutoPort", search);
+  // The search tries the configured port (COM1 by default) first, then the list.
+  if (!search) store->WriteInteger("Port", ports);
   store->WriteBool("LogEnabled", false);
   int32_t interval = 0;
   const auto start = std::chrono::steady_clock::now();
@@ -113,19 +118,21 @@ int main(int argc, char** argv) {
   const bool silent16 = argc > 1 && std::strcmp(argv[1], "--silent16") == 0;
   try {
     std::printf(
-        "connection by port search: start-up time, the controller on the last port (16 ports: "
-        "the others missing%s)\n",
-        silent16 ? ", then silent" : "; --silent16 for silent ones, about 2.5 minutes");
+        "connection by port search: start-up time, the controller on the last port, the other "
+        "ports probed at the same time\n");
+    const double fixed = Connect(1, Others::Missing, false);
+    std::printf(" configured port, no search: InitCodeurs %.2f s\n", fixed);
     const double one = Run(1, Others::Missing);
-    const double four = Run(4, Others::Silent);
+    const double silent = Run(9, Others::Silent);
+    const double missing = Run(9, Others::Missing);
     Run(16, Others::Missing);
-    if (silent16) {
-      Run(16, Others::Silent);
-    } else {
-      std::printf(
-          "16 port(s), 15 silent before the controller: about %.0f s (from the 4-port case)\n",
-          one + (four - one) / 3 * 15);
-    }
+    if (silent16) Run(16, Others::Silent);
+    // One port: the search's own share is the probe of that port (its opening's 100 ms settling
+    // and one status exchange) before the start-up opens it again.
+    std::printf(
+        "ratios to the goals: 8 silent %.2f s / 4 s = %.3f; 8 missing %.2f s / 2 s = %.3f; "
+        "1 port %.2f s / (configured port %.2f s + 0.10 s probe) = %.3f\n",
+        silent, silent / 4.0, missing, missing / 2.0, one, fixed, one / (fixed + 0.10));
   } catch (const std::exception& e) {
     std::fprintf(stderr, "connect_search: %s\n", e.what());
     return 1;

@@ -3,15 +3,17 @@
 // 19200 baud; the simulator's order log gives the receive times of each pulse's move and stop
 // order (their last bytes), so the error is (stop received - move received) - asked length.
 // The serial port and the high-resolution timer backend are wrapped to time the driver's side:
-//   anchor    the timer's asked end minus (the move's write start + the length): whole-ms rounding
+//   anchor    the timer's asked end minus (the move's write start + the length)
 //   late      the timer's tick minus its asked end (scheduler)
 //   path      the stop's write start minus the tick (log, locks, PortLock, flush)
 //   write     the stop's write call minus the move's write call
 //   line      the rest: the stop's way from its write to its receipt minus the move's (pty, pacing)
 // Then the same with a position update (the host's poll) running when the pulse ends, and the
-// short pulses again with the simulator behind loopback TCP, a line without the pty.
+// short pulses again with the simulator behind loopback TCP, a line without the pty, alone and
+// with the update ("+update": the update on the line at every pulse's end, the worst a 1 Hz
+// poll can do; the update yields to the due stop).
 //   bench_pulse_timing            200 pulses of 20, 50, 200 ms, 20 of 1 s, 6 of 3 s, then 200 of
-//                                 20, 50, 200 ms over TCP (about 4 min)
+//                                 20, 50, 200 ms over TCP, alone and +update (about 6 min)
 //   bench_pulse_timing 200 500    the lengths given on the pty, 200 pulses each up to 200 ms,
 //                                 else 10; with --tcp, over TCP instead
 #include <chrono>
@@ -118,8 +120,9 @@ bool Pulse(SimDriver& sim, Seams seams, const Length& length, int repetition,
 
   Sample s{};
   s.error = static_cast<double>(stop->us - move->us) / 1000.0 - length.ms;
-  s.anchor = Ms(opening->startNs - moveWrite->beginNs) + opening->intervalMs - length.ms;
-  s.late = Ms(opening->firstTickNs - opening->startNs) - opening->intervalMs;
+  const double askedMs = static_cast<double>(opening->firstTickUs) / 1000.0;
+  s.anchor = Ms(opening->startNs - moveWrite->beginNs) + askedMs - length.ms;
+  s.late = Ms(opening->firstTickNs - opening->startNs) - askedMs;
   s.path = Ms(stopWrite->beginNs - opening->firstTickNs);
   s.write = Ms(stopWrite->endNs - stopWrite->beginNs) - Ms(moveWrite->endNs - moveWrite->beginNs);
   s.line = s.error - (s.anchor + s.late + s.path + s.write);
@@ -192,7 +195,8 @@ int main(int argc, char** argv) {
     std::vector<Length> lengths = {{20, 200, false},  {50, 200, false}, {200, 200, false},
                                    {1000, 20, false}, {3000, 6, false}, {50, 100, true},
                                    {200, 100, true}};
-    std::vector<Length> tcpLengths = {{20, 200, false}, {50, 200, false}, {200, 200, false}};
+    std::vector<Length> tcpLengths = {{20, 200, false}, {50, 200, false}, {200, 200, false},
+                                      {20, 200, true},  {50, 200, true},  {200, 200, true}};
     if (argc > 1) {
       lengths.clear();
       tcpLengths.clear();
@@ -208,6 +212,7 @@ int main(int argc, char** argv) {
           return 2;
         }
         lengths.push_back({static_cast<uint16_t>(ms), ms <= 200 ? 200 : 10, false});
+        if (ms <= 200) lengths.push_back({static_cast<uint16_t>(ms), 200, true});
       }
       if (overTcp) std::swap(lengths, tcpLengths);
     }

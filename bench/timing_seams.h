@@ -109,6 +109,7 @@ class TimedHiResBackend final : public platform::HiResBackend {
   struct Opening {
     int64_t startNs;  // when the opening was asked for
     int32_t intervalMs;
+    int64_t firstTickUs;      // the first tick asked for, after startNs
     int64_t firstTickNs = 0;  // when the worker got the first tick (0: none)
   };
 
@@ -123,8 +124,12 @@ class TimedHiResBackend final : public platform::HiResBackend {
   }
 
   std::shared_ptr<platform::HiResTicker> Start(int32_t intervalMs, int32_t resolutionMs) override {
-    auto opening = std::make_shared<Opening>(Opening{SteadyNs(), intervalMs});
-    auto inner = inner_.Start(intervalMs, resolutionMs);
+    return StartAt(int64_t{intervalMs} * 1000, intervalMs, resolutionMs);
+  }
+  std::shared_ptr<platform::HiResTicker> StartAt(int64_t firstTickUs, int32_t intervalMs,
+                                                 int32_t resolutionMs) override {
+    auto opening = std::make_shared<Opening>(Opening{SteadyNs(), intervalMs, firstTickUs});
+    auto inner = inner_.StartAt(firstTickUs, intervalMs, resolutionMs);
     if (!inner) return nullptr;
     {
       std::lock_guard<std::mutex> guard(lock_);

@@ -41,7 +41,7 @@ DriverState::DriverState(const PlatformSeams& seams)
       backlash(axes, log, backlashTimer, settings.backlash),
       rates({axes, link, settings, pec, console, position}),
       consoleControl({consoleWindow, console, settings, axes, link, consoleTimer, seams.ui, log}),
-      pulses(axes, log, seams.clock, seams.mainThread, seams.hiResBackend),
+      pulses(axes, link.exchange(), log, seams.clock, seams.mainThread, seams.hiResBackend),
       connection({log, settings, link, axes, pulses, backlashTimer, slew, park, consoleWindow,
                   position, pec, console, seams.clock, seams.ui, seams.settingsStore,
                   documentsFolder, consoleTimer}) {

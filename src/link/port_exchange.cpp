@@ -128,7 +128,8 @@ void PortExchange::FlushWriteRead(SerialHandle handle, std::span<const uint8_t> 
                                   std::span<uint8_t> received, uint8_t countToRead,
                                   uint32_t& countRead) {
   log_.TraceEnter(kExchangePlace);
-  std::lock_guard<PortLock> lock(portLock_);
+  portLock_.LockFor(countToWrite + countToRead);
+  std::lock_guard<PortLock> lock(portLock_, std::adopt_lock);
   log_.Guard(kExchangePlace, [&] {
     if (countToRead > received.size())
       Raise(Format("FlushWriteRead -> Receive Buffer overflow  (%d>%d) !", countToRead,

@@ -41,6 +41,10 @@ class PortExchange {
 
   Log& log() { return log_; }
   platform::Clock& clock() { return clock_; }
+  platform::SerialPorts& ports() { return ports_; }
+  const config::LinkSettings& settings() const { return settings_; }
+  // The exchange's lock, where urgent exchanges are announced (link/port_lock.h).
+  PortLock& portLock() { return portLock_; }
 
   // Appends the machine's COM port numbers as decimal text ("7" for COM7), unsorted.
   void ListComPorts(std::vector<std::string>& list);

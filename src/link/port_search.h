@@ -3,14 +3,19 @@
 // window (setup/search_window.h).
 //
 // Only the Alpha axis (address 0xE0) is probed: a port holds the controller when that axis
-// answers the status order with 1 (ready). Each port is opened, probed and closed by the search
-// itself; a port held open elsewhere does not open and counts as absent.
+// answers the status order with 1 (ready). Each port is opened, probed and closed by a probe of
+// its own, on its own handle and its own exchange (a port held open elsewhere does not open and
+// counts as absent). The probes run at the same time, up to kMaxConcurrentProbes of them, and
+// the search takes what a search of one port after another would take: the first port in
+// search order that answers as a controller, waiting for the ports before it to be decided.
 //
-// Bounds: a port that does not open costs one second; a silent port costs one probe, at most
-// kProbeExchanges status exchanges of three attempts each, every attempt bounded by the write
-// time-out plus kProbeReadTimeoutMs (about 9 s with no write delay); a port that answers
-// anything but 1 is left after its first answer. A cancel is seen before each exchange, so it
-// ends a probe within about one second.
+// Bounds: a port that does not open is decided at once; a port that answers anything is decided
+// at its first answer; a silent port listens kProbeExchanges status exchanges of three attempts,
+// nine orders in all, for at least the longer of kProbeListenMs and the link's read time-out from
+// its first order: a controller whose reply takes as long as the configured-port path waits for
+// is found too. So a machine of silent ports costs about one probe in all, not one per port. A
+// cancel, and the decision, cut every probe under way within one read slice
+// (link/stoppable_port.h): nothing more is written after them.
 #pragma once
 
 #include <atomic>
@@ -27,32 +32,43 @@ namespace zelt::link {
 
 class SynchronisedCalls;
 
-// One probe attempt listens this long (ms) for the status reply, which a controller sends at
-// once; short attempts keep a cancel prompt on a silent port.
-inline constexpr uint32_t kProbeReadTimeoutMs = 330;
-// Status exchanges of one probe (each of up to three attempts).
-inline constexpr int kProbeExchanges = 9;
-// The pause after a port that did not open, and after each listed port (ms).
-inline constexpr uint32_t kPortMissingPauseMs = 1000;
-inline constexpr uint32_t kNextPortPauseMs = 100;
+// A silent port is listened to this long at least (ms) from its first status order: the
+// controller's own read time-out, which a controller behind a slow converter may need whole.
+inline constexpr uint32_t kProbeListenMs = 3000;
+// Status exchanges of one probe, each of up to three attempts; the listening time is shared
+// among the attempts.
+inline constexpr int kProbeExchanges = 3;
+inline constexpr int kProbeAttempts = 3 * kProbeExchanges;
+// Probes running at once at most; the next port's probe starts when one ends.
+inline constexpr int kMaxConcurrentProbes = 16;
+
+// The read time-out of one probe attempt (ms), so that the attempts of a silent port together
+// listen at least `listenMs`.
+constexpr uint32_t ProbeAttemptMs(uint32_t listenMs) {
+  return (listenMs + kProbeAttempts - 1) / kProbeAttempts;
+}
 
 struct PortSearchResult {
   bool found = false;
   uint8_t port = 0;  // the port on which the controller answered, 0 when none did
 };
 
-// Sets the time-outs of the open port (read kProbeReadTimeoutMs, write writeTimeoutMs) and asks
-// the Alpha axis its status until it answers, kProbeExchanges times at most, checking `cancel`
-// before each exchange. True when the answer is 1. Raises what the exchange raises.
+// Sets the time-outs of the open port (read ProbeAttemptMs of the longer of kProbeListenMs and
+// the link's read time-out, write writeTimeoutMs) and asks the Alpha axis its status until it
+// answers, kProbeExchanges times at most, checking `cancel` before each exchange. True when the
+// answer is 1. Raises what the exchange raises.
 bool ProbeController(PortExchange& link, SerialHandle handle, uint32_t writeTimeoutMs,
                      const std::atomic<bool>& cancel);
 
 // The search: first port `firstPort`, then each entry of `ports` (decimal COM numbers, in list
-// order) but the one equal to firstPort, while `cancel` is not set; it ends at the first port
-// that holds the controller. `portSearched(n)` runs before port n is tried (firstPort included).
-// A port that does not open, stays silent, answers something else, fails or vanishes while it
-// is probed is closed and passed over (errors are logged, not raised); an entry that is not a
-// number from 0 to 255 is skipped with a log line. Raises only what portSearched raises.
+// order) but the one equal to firstPort; the result is the first of them, in that order, that
+// holds the controller. All are probed at once; `portSearched(n)` runs, on the calling thread,
+// when the search starts waiting for port n's verdict (firstPort included), in search order.
+// A cancel ends the search at the port it waits for: found only if that port's probe had found
+// the controller. A port that does not open, stays silent, answers something else, fails or
+// vanishes while it is probed is closed and passed over (errors are logged, not raised); an
+// entry that is not a number from 0 to 255 is skipped with a log line. Every probe has ended and
+// closed its port when the search returns. Raises only what portSearched raises.
 PortSearchResult SearchPorts(PortExchange& link, std::span<const std::string> ports,
                              uint8_t firstPort, uint32_t writeTimeoutMs,
                              const std::atomic<bool>& cancel,
@@ -76,12 +92,13 @@ class TFinderComThread {
   // Starts the search; `updateComSearched` and `onTerminate` run on the main thread, the
   // worker waiting for each. Once only.
   void Start(std::function<void()> updateComSearched, std::function<void()> onTerminate);
-  // Asks the thread to end (the cancel flag, seen between steps of the search).
+  // Asks the thread to end (the cancel flag: it cuts the probes under way).
   void Terminate() { terminated_.store(true); }
   // The worker has run its end handler and is returning.
   bool Finished() const { return finished_.load(); }
 
-  uint8_t FNumCOM = 0;      // the port being tried; the first port before the search starts
+  // The port whose verdict the search waits for; the first port before the search starts.
+  uint8_t FNumCOM = 0;
   bool Found_ZELT = false;  // a controller answered
   uint8_t ComFoundNum = 0;  // the port it answered on
 

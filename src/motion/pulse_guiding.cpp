@@ -4,6 +4,7 @@
 
 #include "common/numbers.h"
 #include "diag/log.h"
+#include "link/port_exchange.h"
 #include "link/port_lock.h"
 #include "motion/axis_control.h"
 #include "motion/pulse_timer.h"
@@ -30,23 +31,38 @@ int64_t PulseGuiding::MoveStarted(uint8_t direction) {
   return written >= asked ? written : clock_.PerformanceCounter();
 }
 
-int64_t PulseGuiding::MsLeft(int64_t start, uint16_t durationMs) const {
-  const double elapsedMs =
-      static_cast<double>(clock_.PerformanceCounter() - start) * log_.CounterScale() / 1000.0;
-  return std::max<int64_t>(0, durationMs - Round(elapsedMs));
+int64_t PulseGuiding::UsLeft(int64_t start, uint16_t durationMs) const {
+  const double elapsedUs =
+      static_cast<double>(clock_.PerformanceCounter() - start) * log_.CounterScale();
+  return std::max<int64_t>(0, int64_t{durationMs} * 1000 - Round(elapsedUs));
 }
 
-PulseGuiding::PulseGuiding(AxisControl& axes, Log& log, platform::Clock& clock,
-                           platform::MainThread& mainThread, platform::HiResBackend& backend)
-    : axes_(axes), log_(log), clock_(clock), mainThread_(mainThread), backend_(backend) {}
+int64_t PulseGuiding::MsLeft(int64_t start, uint16_t durationMs) const {
+  return (UsLeft(start, durationMs) + 500) / 1000;
+}
+
+PulseGuiding::PulseGuiding(AxisControl& axes, link::PortExchange& exchange, Log& log,
+                           platform::Clock& clock, platform::MainThread& mainThread,
+                           platform::HiResBackend& backend)
+    : axes_(axes),
+      exchange_(exchange),
+      log_(log),
+      clock_(clock),
+      mainThread_(mainThread),
+      backend_(backend) {}
 
 PulseGuiding::~PulseGuiding() = default;
 
 std::unique_ptr<TTimerPulse> PulseGuiding::MakeTimer(bool alpha) {
   return std::make_unique<TTimerPulse>(
-      mainThread_, backend_, alpha, !alpha, [this](bool stopAlpha, bool stopDelta) {
+      mainThread_, backend_, alpha, !alpha, [this, alpha](bool stopAlpha, bool stopDelta) {
         // The pulse's end is timed by this stop: it goes before exchanges queued meanwhile.
         const link::UrgentExchanges urgent;
+        struct Gone {
+          link::PortLock& lock;
+          std::atomic<uint64_t>& ticket;
+          ~Gone() { lock.Withdraw(ticket.exchange(0)); }
+        } gone{exchange_.portLock(), StopTicket(alpha)};
         log_.Guard("TTimerPulse", [&] { axes_.STOPTelescope(stopAlpha, stopDelta); });
       });
 }
@@ -68,9 +84,14 @@ void PulseGuiding::FreeTimers() {
 void PulseGuiding::StartPulse(TTimerPulse* timer, uint8_t direction, uint16_t durationMs) {
   if (timer == nullptr) Raise(kNoPulseTimerText);
   const int64_t started = MoveStarted(direction);
+  const std::chrono::microseconds left{std::max<int64_t>(1, UsLeft(started, durationMs))};
+  link::PortLock& lock = exchange_.portLock();
+  std::atomic<uint64_t>& ticket = StopTicket(timer->StopOrderAlpha);
+  lock.Withdraw(ticket.exchange(lock.ExpectUrgent(link::PortLock::Clock::now() + left)));
   try {
-    timer->StartPulse(static_cast<int32_t>(std::max<int64_t>(1, MsLeft(started, durationMs))));
+    timer->StartPulse(left);
   } catch (...) {
+    lock.Withdraw(ticket.exchange(0));
     axes_.STOPTelescope(timer->StopOrderAlpha, timer->StopOrderDecli);
     throw;
   }

@@ -2,7 +2,9 @@
 // number of milliseconds. The asynchronous form ends each pulse from its axis's pulse timer;
 // the synchronous form sleeps on the host's thread (without pumping messages) and stops itself.
 // A pulse lasts from its move order's write to its stop order's: the time the move's reply
-// takes is not added to it.
+// takes is not added to it. Its end is timed to the microsecond from the high-resolution clock
+// and announced to the port's lock, so that no ordinary exchange (a position update's) is on
+// the line when the stop is due.
 //
 // Arguments as the host gives them: alphaSense 0 moves Alpha by direction 2, anything else by
 // direction 3; deltaSense 0 moves Delta by direction 0, anything else by direction 1 (never
@@ -10,6 +12,7 @@
 // Host thread, except what the pulse timers do on their workers.
 #pragma once
 
+#include <atomic>
 #include <cstdint>
 #include <memory>
 
@@ -22,6 +25,10 @@ class HiResBackend;
 class MainThread;
 }  // namespace zelt::platform
 
+namespace zelt::link {
+class PortExchange;
+}
+
 namespace zelt::motion {
 
 class AxisControl;
@@ -32,7 +39,8 @@ inline constexpr const char* kNoPulseTimerText = "Guidage ZELT32 impossible : pa
 
 class PulseGuiding {
  public:
-  PulseGuiding(AxisControl& axes, Log& log, platform::Clock& clock,
+  // `exchange`: the connection's, whose lock is told when each stop is due.
+  PulseGuiding(AxisControl& axes, link::PortExchange& exchange, Log& log, platform::Clock& clock,
                platform::MainThread& mainThread, platform::HiResBackend& backend);
   ~PulseGuiding();
   PulseGuiding(const PulseGuiding&) = delete;
@@ -66,16 +74,24 @@ class PulseGuiding {
   // Starts the correction move (MoveTelescope at the correction speed, no exchange) and returns
   // the performance counter of its write, or of now when the move was dropped.
   int64_t MoveStarted(uint8_t direction);
-  // Milliseconds from now until `durationMs` after `start` (a performance counter), at least 0.
+  // Microseconds, and whole milliseconds, from now until `durationMs` after `start` (a
+  // performance counter), at least 0.
+  int64_t UsLeft(int64_t start, uint16_t durationMs) const;
   int64_t MsLeft(int64_t start, uint16_t durationMs) const;
+  // The announcement of the stop of `alpha`'s timer: replaced by each pulse, withdrawn when
+  // the stop has gone.
+  std::atomic<uint64_t>& StopTicket(bool alpha) { return alpha ? alphaStop_ : deltaStop_; }
 
   AxisControl& axes_;
+  link::PortExchange& exchange_;
   Log& log_;
   platform::Clock& clock_;
   platform::MainThread& mainThread_;
   platform::HiResBackend& backend_;
   std::unique_ptr<TTimerPulse> alphaTimer_;
   std::unique_ptr<TTimerPulse> deltaTimer_;
+  std::atomic<uint64_t> alphaStop_{0};
+  std::atomic<uint64_t> deltaStop_{0};
 };
 
 }  // namespace zelt::motion

@@ -1,5 +1,6 @@
 #include "motion/pulse_timer.h"
 
+#include <algorithm>
 #include <utility>
 
 namespace zelt::motion {
@@ -18,7 +19,7 @@ TTimerPulse::~TTimerPulse() {
   Shutdown();
 }
 
-void TTimerPulse::StartPulse(int32_t durationMs) {
+void TTimerPulse::StartPulse(std::chrono::microseconds duration) {
   // Disabling first makes a pulse that replaces a running one start a full period, even with
   // the same duration. It also waits for a tick that is still running, unless that tick has
   // already disabled the timer itself; such a tick has read the old pulse number already and
@@ -26,7 +27,9 @@ void TTimerPulse::StartPulse(int32_t durationMs) {
   SetEnabled(false);
   pulse_.store(++lastPulse_);
   try {
-    SetInterval(durationMs);
+    const int64_t us = std::max<int64_t>(1, duration.count());
+    SetInterval(static_cast<int32_t>(std::max<int64_t>(1, (us + 500) / 1000)));
+    SetFirstTick(us);
     SetEnabled(true);
   } catch (...) {
     pulse_.store(0);

@@ -8,6 +8,7 @@
 #pragma once
 
 #include <atomic>
+#include <chrono>
 #include <cstdint>
 #include <functional>
 
@@ -33,9 +34,11 @@ class TTimerPulse : public timing::THiResTimer {
   // A pulse of this timer is running.
   bool IsPulse() const { return pulse_.load() != 0; }
 
-  // Ends the current pulse's timing (if any) and times a new one: the stop comes durationMs
-  // (> 0) from now. Raises EHiResTimer when the timer cannot start; IsPulse is then false.
-  void StartPulse(int32_t durationMs);
+  // Ends the current pulse's timing (if any) and times a new one: the stop comes `duration`
+  // (> 0) from now, to the microsecond where the timer backend allows (the interval is the
+  // duration in whole milliseconds, at least 1). Raises EHiResTimer when the timer cannot
+  // start; IsPulse is then false.
+  void StartPulse(std::chrono::microseconds duration);
 
  private:
   void Tick();

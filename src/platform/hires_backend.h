@@ -30,6 +30,14 @@ class HiResBackend {
   // `intervalMs` (> 0), requested accurate to `resolutionMs` (>= 0). Returns null when the
   // system has no timer or event left.
   virtual std::shared_ptr<HiResTicker> Start(int32_t intervalMs, int32_t resolutionMs) = 0;
+  // The same with the first tick `firstTickUs` (> 0) microseconds after this call, timed from
+  // the high-resolution clock. A backend whose timer counts whole milliseconds starts as Start
+  // does: the caller gives an interval that rounds the first tick.
+  virtual std::shared_ptr<HiResTicker> StartAt(int64_t firstTickUs, int32_t intervalMs,
+                                               int32_t resolutionMs) {
+    (void)firstTickUs;
+    return Start(intervalMs, resolutionMs);
+  }
   // Called first by every worker thread, on that thread (raises its priority).
   virtual void PrepareWorkerThread() = 0;
 };

@@ -73,6 +73,11 @@ void THiResTimer::SetInterval(int32_t intervalMs) {
   UpdateTimer(guard);
 }
 
+void THiResTimer::SetFirstTick(int64_t firstTickUs) {
+  std::lock_guard<std::mutex> guard(lock_);
+  firstTickUs_ = firstTickUs;
+}
+
 int32_t THiResTimer::Resolution() const {
   std::lock_guard<std::mutex> guard(lock_);
   return resolution_;
@@ -173,7 +178,10 @@ void THiResTimer::OpenTimer() {
   try {
     retired_.reserve(retired_.size() + 1);  // so that closing itself never allocates
     worker = std::make_unique<Worker>();
-    shared->ticker = backend_.Start(interval_, resolution_);
+    const int64_t firstTickUs = firstTickUs_;
+    shared->ticker = firstTickUs > 0 ? backend_.StartAt(firstTickUs, interval_, resolution_)
+                                     : backend_.Start(interval_, resolution_);
+    firstTickUs_ = 0;
   } catch (...) {
     shared->ticker.reset();
   }

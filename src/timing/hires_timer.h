@@ -82,6 +82,11 @@ class THiResTimer {
   int32_t Resolution() const;
   void SetResolution(int32_t resolutionMs);
 
+  // The next opening's first tick comes `firstTickUs` (> 0) microseconds after it instead of one
+  // Interval, timed from the high-resolution clock (where the backend can; else as Interval).
+  // Kept until an opening uses it; no reopening by itself.
+  void SetFirstTick(int64_t firstTickUs);
+
   // Takes effect at the next tick without a restart. An empty handler first disables the timer.
   void SetOnTimer(Handler handler);
   bool HasOnTimer() const;
@@ -113,6 +118,7 @@ class THiResTimer {
   mutable std::mutex lock_;  // guards everything below
   int32_t interval_ = 1000;
   int32_t resolution_ = 100;
+  int64_t firstTickUs_ = 0;  // 0: the first tick one interval after the opening
   bool enabled_ = false;
   bool shutDown_ = false;
   Handler onTimer_;

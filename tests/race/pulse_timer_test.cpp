@@ -75,7 +75,7 @@ TEST_F(PulseTimerTest, FirstTickStopsItsAxisOnceAndEndsThePulse) {
   EXPECT_FALSE(timer->IsPulse());
   EXPECT_TRUE(backend.Tickers().empty());
 
-  timer->StartPulse(200);
+  timer->StartPulse(std::chrono::milliseconds(200));
   EXPECT_TRUE(timer->IsPulse());
   const auto ticker = backend.Latest();
   ASSERT_NE(ticker, nullptr);
@@ -94,9 +94,9 @@ TEST_F(PulseTimerTest, FirstTickStopsItsAxisOnceAndEndsThePulse) {
 
 TEST_F(PulseTimerTest, NewPulseRestartsAFullPeriodEvenWithTheSameDuration) {
   auto timer = MakeTimer();
-  timer->StartPulse(100);
+  timer->StartPulse(std::chrono::milliseconds(100));
   const auto first = backend.Latest();
-  timer->StartPulse(100);
+  timer->StartPulse(std::chrono::milliseconds(100));
   const auto second = backend.Latest();
   ASSERT_NE(first, second);
   EXPECT_TRUE(first->Stopped());
@@ -115,11 +115,12 @@ TEST_F(PulseTimerTest, TickStillStoppingDoesNotEndTheNextPulse) {
     inStop.Set();
     release.Wait();
   });
-  timer->StartPulse(100);
+  timer->StartPulse(std::chrono::milliseconds(100));
   const auto first = backend.Latest();
   first->Fire();
   ASSERT_TRUE(inStop.Wait());
-  timer->StartPulse(100);  // the tick has closed its own timer: no wait for it
+  timer->StartPulse(
+      std::chrono::milliseconds(100));  // the tick has closed its own timer: no wait for it
   release.Set();
   ASSERT_TRUE(WaitReleased(first));
   EXPECT_TRUE(timer->IsPulse());  // the second pulse is still running
@@ -135,7 +136,7 @@ TEST_F(PulseTimerTest, TickStillStoppingDoesNotEndTheNextPulse) {
 TEST_F(PulseTimerTest, TimerThatCannotStartLeavesNoPulse) {
   auto timer = MakeTimer();
   backend.SetFailing(true);
-  EXPECT_THROW(timer->StartPulse(100), timing::EHiResTimer);
+  EXPECT_THROW(timer->StartPulse(std::chrono::milliseconds(100)), timing::EHiResTimer);
   EXPECT_FALSE(timer->IsPulse());
 }
 

@@ -41,9 +41,15 @@ bool ManualTicker::Released() const {
 
 std::shared_ptr<platform::HiResTicker> ManualHiResBackend::Start(int32_t intervalMs,
                                                                  int32_t resolutionMs) {
+  return StartAt(0, intervalMs, resolutionMs);
+}
+
+std::shared_ptr<platform::HiResTicker> ManualHiResBackend::StartAt(int64_t firstTickUs,
+                                                                   int32_t intervalMs,
+                                                                   int32_t resolutionMs) {
   std::lock_guard<std::mutex> guard(lock_);
   if (failing_) return nullptr;
-  auto ticker = std::make_shared<ManualTicker>(intervalMs, resolutionMs);
+  auto ticker = std::make_shared<ManualTicker>(intervalMs, resolutionMs, firstTickUs);
   tickers_.push_back(ticker);
   return ticker;
 }

@@ -14,8 +14,8 @@ namespace zelt::test {
 
 class ManualTicker : public platform::HiResTicker {
  public:
-  ManualTicker(int32_t intervalMs, int32_t resolutionMs)
-      : intervalMs(intervalMs), resolutionMs(resolutionMs) {}
+  ManualTicker(int32_t intervalMs, int32_t resolutionMs, int64_t firstTickUs = 0)
+      : intervalMs(intervalMs), resolutionMs(resolutionMs), firstTickUs(firstTickUs) {}
 
   bool WaitTick() override;
   void Stop() override;
@@ -28,6 +28,7 @@ class ManualTicker : public platform::HiResTicker {
 
   const int32_t intervalMs;
   const int32_t resolutionMs;
+  const int64_t firstTickUs;  // the first tick asked for (StartAt), 0: one interval
 
  private:
   mutable std::mutex lock_;
@@ -40,6 +41,8 @@ class ManualTicker : public platform::HiResTicker {
 class ManualHiResBackend : public platform::HiResBackend {
  public:
   std::shared_ptr<platform::HiResTicker> Start(int32_t intervalMs, int32_t resolutionMs) override;
+  std::shared_ptr<platform::HiResTicker> StartAt(int64_t firstTickUs, int32_t intervalMs,
+                                                 int32_t resolutionMs) override;
   void PrepareWorkerThread() override;
 
   // Makes the following Start calls fail as a system out of timers does.

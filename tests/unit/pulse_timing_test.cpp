@@ -26,9 +26,10 @@ struct Sent {
 // its write has started.
 class SlowMoveLine {
  public:
-  explicit SlowMoveLine(test::ScriptedController& driver) : driver_(driver) {
+  explicit SlowMoveLine(test::ScriptedController& driver, int64_t roundTripUs = kMoveRoundTripUs)
+      : driver_(driver) {
     start_ = driver.clock.SleptMilliseconds();
-    driver.ports.SetResponder([this](std::span<const uint8_t> written) {
+    driver.ports.SetResponder([this, roundTripUs](std::span<const uint8_t> written) {
       const uint8_t order = written.size() >= 2 ? written[1] : 0;
       if (written.size() >= 2 && order != link::StatusQuery) {
         std::lock_guard<std::mutex> guard(lock_);
@@ -37,7 +38,7 @@ class SlowMoveLine {
                          driver_.clock.SleptMilliseconds() - start_});
       }
       if (order == link::ManualMoveD || order == link::ManualMoveQ)
-        driver_.clock.AdvanceMicroseconds(kMoveRoundTripUs);
+        driver_.clock.AdvanceMicroseconds(roundTripUs);
       return test::ScriptedSerialPorts::Bytes{order == link::StatusQuery ? uint8_t{1}
                                                                          : link::kAcknowledge};
     });
@@ -58,17 +59,20 @@ class SlowMoveLine {
 TEST(PulseTiming, AsynchronousPulseIsTimedFromTheMoveWrite) {
   struct Case {
     uint16_t ms;
-    int32_t interval;  // the pulse timer's interval
+    int64_t firstTickUs;  // the pulse timer's end, to the microsecond
+    int32_t interval;     // its interval, the same in whole milliseconds
   };
-  // A pulse shorter than the move's round trip still gets a timer of 1 ms.
-  for (const Case c : {Case{200, 194}, Case{20, 14}, Case{6, 1}, Case{3, 1}}) {
+  // The move's round trip is 6.4 ms: the end is not rounded to whole milliseconds. A pulse
+  // shorter than the round trip still gets a timer (of 1 µs, interval 1 ms).
+  for (const Case c : {Case{200, 193600, 194}, Case{20, 13600, 14}, Case{6, 1, 1}, Case{3, 1, 1}}) {
     SCOPED_TRACE(c.ms);
     test::ScriptedController driver;
-    SlowMoveLine line(driver);
+    SlowMoveLine line(driver, 6400);
     DriverState& state = *driver.state;
     state.pulses.CreateTimers();
     ASSERT_TRUE(state.pulses.PulseGuideAscom(1, 0, c.ms, 0));
     ASSERT_NE(driver.hiResBackend.Latest(), nullptr);
+    EXPECT_EQ(driver.hiResBackend.Latest()->firstTickUs, c.firstTickUs);
     EXPECT_EQ(driver.hiResBackend.Latest()->intervalMs, c.interval);
     EXPECT_TRUE(state.pulses.IsPulseGuiding());
     state.pulses.FreeTimers();

@@ -15,13 +15,13 @@ using SteadyClock = std::chrono::steady_clock;
 
 constexpr int kWorkerNice = -10;
 
-// Absolute deadlines on the steady clock: deadline k is start + k × interval, so lateness of
+// Absolute deadlines on the steady clock: deadline k is first + (k - 1) × interval, so lateness of
 // one tick never shifts the next. The requested resolution has no counterpart here: the wait
 // ends as close to the deadline as the scheduler allows.
 class SteadyTicker final : public HiResTicker {
  public:
-  explicit SteadyTicker(int32_t intervalMs)
-      : interval_(std::chrono::milliseconds(intervalMs)), next_(SteadyClock::now() + interval_) {}
+  SteadyTicker(std::chrono::microseconds firstTick, int32_t intervalMs)
+      : interval_(std::chrono::milliseconds(intervalMs)), next_(SteadyClock::now() + firstTick) {}
 
   bool WaitTick() override {
     std::unique_lock<std::mutex> guard(lock_);
@@ -56,7 +56,11 @@ class SteadyTicker final : public HiResTicker {
 class PosixHiResBackend final : public HiResBackend {
  public:
   std::shared_ptr<HiResTicker> Start(int32_t intervalMs, int32_t /*resolutionMs*/) override {
-    return std::make_shared<SteadyTicker>(intervalMs);
+    return std::make_shared<SteadyTicker>(std::chrono::milliseconds(intervalMs), intervalMs);
+  }
+  std::shared_ptr<HiResTicker> StartAt(int64_t firstTickUs, int32_t intervalMs,
+                                       int32_t /*resolutionMs*/) override {
+    return std::make_shared<SteadyTicker>(std::chrono::microseconds(firstTickUs), intervalMs);
   }
 
   // Like THREAD_PRIORITY_HIGHEST: a higher priority than the host's threads, asked for this
