@@ -79,6 +79,10 @@ if(TARGET zelt32_sim)
     "silent attempt partial garble nak delay hangup restart")
   add_test(NAME fault_matrix_startup COMMAND ${PROJECT_SOURCE_DIR}/scripts/faults
     ${CMAKE_BINARY_DIR}/fault-matrix-startup.md startup "silent garble nak hangup")
-  set_tests_properties(fault_matrix_update fault_matrix_startup PROPERTIES
+  # A stop at each instant where a move waits: the slew's start, its second axis, the park, the
+  # take-up.
+  add_test(NAME fault_matrix_stop COMMAND ${PROJECT_SOURCE_DIR}/scripts/faults
+    ${CMAKE_BINARY_DIR}/fault-matrix-stop.md stop)
+  set_tests_properties(fault_matrix_update fault_matrix_startup fault_matrix_stop PROPERTIES
     ENVIRONMENT "ZELT_BUILD=${CMAKE_BINARY_DIR}" TIMEOUT 180)
 endif()

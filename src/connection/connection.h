@@ -119,7 +119,9 @@ class Connection {
   void Close();
   bool IsOpen() const;
 
-  // Disables every timer that exists (the two pulse timers and the three window timers).
+  // Disables every timer of motion that exists (the two pulse timers and the three window
+  // timers of the backlash take-up, the park and the slew's second axis); the console's refresh
+  // goes on.
   void StopTimers();
 
   // Consecutive rejected counter readings (process-wide, never reset by a start-up).

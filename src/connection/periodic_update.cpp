@@ -18,6 +18,7 @@
 #include "link/replies.h"
 #include "motion/axis_control.h"
 #include "motion/tracking_rate_update.h"
+#include "pointing/park_state.h"
 #include "position/counter_position.h"
 #include "position/jump_check.h"
 #include "position/measured_rates.h"
@@ -115,7 +116,9 @@ bool Connection::UpdateSteps() {
       parts_.pec.With([&](motion::PecState& pec) { pec.PecIndex = reading.pecIndex; });
     log.LogLine(kPlace, "Index Pec done...");
 
-    if ((settings.King_Activated || settings.PEC_Activated) &&
+    // A parked mount keeps its motors still: a controller restarts one on a new rate.
+    const bool parked = parts_.park.Parked() || parts_.park.Parking();
+    if ((settings.King_Activated || settings.PEC_Activated) && !parked &&
         !parts_.axes.AxisBusy(link::kAlphaAxis)) {
       pecPosition = motion::UpdateTrackingRate(
           {log, settings, parts_.pec, parts_.consoleValues, parts_.axes}, fix.delta,

@@ -35,7 +35,8 @@ void Connection::StopTimers() {
   quietly([&] {
     if (motion::TTimerPulse* t = parts_.pulses.DeltaTimer()) t->SetEnabled(false);
   });
-  quietly([&] { parts_.consoleTimer.Disable(); });
+  // Not the console's refresh: after a line failure the console must go on showing the state
+  // (the close frees it with the others).
   quietly([&] { parts_.backlashTimer.Disable(); });
   quietly([&] { parts_.park.timer().Disable(); });
   quietly([&] { parts_.slew.delayTimer().Disable(); });

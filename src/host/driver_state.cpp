@@ -71,15 +71,17 @@ DriverState::DriverState(const PlatformSeams& seams)
   parking = std::make_unique<pointing::ParkExecution>(
       pointing::ParkParts{settings, clock, log, hooks.axes, hooks.backlash, *slewing, park,
                           hooks.parkTimer, hooks.store});
-  // A tick that raises is logged and the timer goes on.
+  // The ticks keep their own errors for the host's next poll of the slew or the park; what
+  // escapes them is logged.
   slew.delayTimer().SetHandler([this](timing::WindowTimer&) {
-    log.Guard("TTimerRetardateur.TimerEvent", [this] { slewing->DelayTick(); });
+    log.Guard(pointing::kDelayTimerPlace, [this] { slewing->DelayTick(); });
   });
   park.timer().SetHandler([this](timing::WindowTimer&) {
     log.Guard(pointing::kParkTickPlace, [this] { parking->Tick(); });
   });
 
   axes.AddHostStopAction([this] { slewing->DropDelayed(); });
+  axes.AddHostStopAction([this] { parking->Stop(); });
 }
 
 DriverState::~DriverState() = default;

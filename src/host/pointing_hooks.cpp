@@ -24,9 +24,13 @@ pointing::SlewSteps DriverSlewBacklash::Apply(pointing::SlewSteps steps,
   return {result.alphaSteps, result.deltaSteps};
 }
 
-bool DriverSlewBacklash::StartTakeUp() {
-  state_.backlash.Start();
+bool DriverSlewBacklash::StartTakeUp(const motion::OrderTicket& ticket) {
+  state_.backlash.Start(ticket);
   return overshot_;
+}
+
+std::optional<std::string> DriverSlewBacklash::TakeFailure() {
+  return state_.backlash.TakeFailure();
 }
 
 void DriverSlewBacklash::Drop() {
@@ -37,12 +41,29 @@ bool DriverSlewBacklash::LastDeltaOvershootPositive() const {
   return state_.backlash.LastDeltaPositive();
 }
 
-void DriverSlewAxes::MoveAxe(int axis, int32_t steps) {
-  state_.axes.TelescopeMoveAxe(axis, steps);
+motion::OrderTicket DriverSlewAxes::Decide() {
+  return state_.axes.Decide();
 }
 
-void DriverSlewAxes::Move(int32_t alphaSteps, int32_t deltaSteps) {
-  state_.axes.TelescopeMove(alphaSteps, deltaSteps);
+bool DriverSlewAxes::Revoked(const motion::OrderTicket& ticket) {
+  return state_.axes.Revoked(ticket);
+}
+
+void DriverSlewAxes::Revoke() {
+  state_.axes.RevokeOrders();
+}
+
+void DriverSlewAxes::StopMoving() {
+  state_.axes.StopMovingAxes("InitTelescopeSeeker");
+}
+
+bool DriverSlewAxes::MoveAxe(int axis, int32_t steps, const motion::OrderTicket& ticket) {
+  return state_.axes.TelescopeMoveAxe(axis, steps, ticket);
+}
+
+void DriverSlewAxes::Move(int32_t alphaSteps, int32_t deltaSteps,
+                          const motion::OrderTicket& ticket) {
+  state_.axes.TelescopeMove(alphaSteps, deltaSteps, ticket);
 }
 
 bool DriverSlewAxes::AxisBusy(int axis) {

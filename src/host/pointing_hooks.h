@@ -20,8 +20,12 @@ void CalibrateOn(DriverState& state, double ra, double dec);
 class DriverSlewAxes final : public pointing::SlewAxes {
  public:
   explicit DriverSlewAxes(DriverState& state) : state_(state) {}
-  void MoveAxe(int axis, int32_t steps) override;
-  void Move(int32_t alphaSteps, int32_t deltaSteps) override;
+  motion::OrderTicket Decide() override;
+  bool Revoked(const motion::OrderTicket& ticket) override;
+  void Revoke() override;
+  void StopMoving() override;
+  bool MoveAxe(int axis, int32_t steps, const motion::OrderTicket& ticket) override;
+  void Move(int32_t alphaSteps, int32_t deltaSteps, const motion::OrderTicket& ticket) override;
   bool AxisBusy(int axis) override;
   bool AxisMoving(int axis) override;
   void StopOrder(int axis) override;
@@ -38,7 +42,8 @@ class DriverSlewBacklash final : public pointing::SlewBacklash {
   explicit DriverSlewBacklash(DriverState& state) : state_(state) {}
   pointing::SlewSteps Apply(pointing::SlewSteps steps,
                             const motion::BacklashSlewContext& slew) override;
-  bool StartTakeUp() override;
+  bool StartTakeUp(const motion::OrderTicket& ticket) override;
+  std::optional<std::string> TakeFailure() override;
   void Drop() override;
   bool LastDeltaOvershootPositive() const override;
 

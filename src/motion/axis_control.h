@@ -7,14 +7,16 @@
 // PortLock, a sequence of them is not.
 //
 // Every wait for an axis is bounded by that axis's wait bound (SetWaitBounds): an axis that
-// still answers "moving" after it raises kAxisStillMovingText naming the axis. A stop that
-// arrives while a move waits for its axis drops that move.
+// still answers "moving" after it raises kAxisStillMovingText naming the axis. A stop drops
+// every move decided before it (motion/order_ticket.h), whether it waits for its axis, for a
+// timer's tick or for a later step of a sequence.
 #pragma once
 
 #include <array>
 #include <atomic>
 #include <cstdint>
 #include <functional>
+#include <mutex>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -22,6 +24,7 @@
 
 #include "common/guarded.h"
 #include "link/framed_orders.h"
+#include "motion/order_ticket.h"
 
 namespace zelt {
 class Log;
@@ -93,6 +96,18 @@ class AxisControl {
   // request the next tick honours). Host thread, before the connection starts.
   void AddWorkerStopAction(std::function<void()> action);
 
+  // A move decided now: it goes out unless a stop begins before it is written.
+  OrderTicket Decide() const { return {stopsBegun_.load()}; }
+  // A stop has begun since the decision.
+  bool Revoked(const OrderTicket& ticket) const { return stopsBegun_.load() != ticket.stops; }
+  // Counts a stop: every order decided before it is dropped, and the stop actions run (the
+  // timers that would start a move later, the park). STOPTelescope begins with it; the slew's
+  // abort and the stop-all export call it. Any thread.
+  void RevokeOrders();
+  // StopOrder to each axis the controller reports moving, then waits until both are at rest
+  // (their bounds). Nothing is revoked: the caller decides what comes after.
+  void StopMovingAxes(std::string_view place);
+
   // Sends `order` to the axis on the connection's port. The acknowledge is not looked at: a
   // refused order reads as a silent one.
   void SendOrder(const link::FramedOrder& order, int axis);
@@ -125,12 +140,21 @@ class AxisControl {
   int64_t LastOrderWriteCounter() const;
   // Alpha's tracking off and Delta's rate to zero, each once its axis is idle.
   void STOP_ALL_Telescope();
+  // Stop_ALL_TelescopeEngineDevice_DLL: a stop first (nothing decided before it, a slew's second
+  // axis, a take-up, a park, may move the mount once tracking is off), the moving axes stopped
+  // and waited for, then STOP_ALL_Telescope.
+  void StopAllMotion();
 
   // A relative move of `steps` (0: nothing) once the axis's own status is idle; a pending
-  // backlash take-up is not waited for (the take-up itself is such a move).
-  void TelescopeMoveAxe(int axis, int32_t steps);
-  // TelescopeMoveAxe of Delta, then of Alpha.
-  void TelescopeMove(int32_t alphaSteps, int32_t deltaSteps);
+  // backlash take-up is not waited for (the take-up itself is such a move). Dropped, with a log
+  // line, when a stop has begun since `ticket` (also while it waits). True when it was sent.
+  bool TelescopeMoveAxe(int axis, int32_t steps, const OrderTicket& ticket);
+  bool TelescopeMoveAxe(int axis, int32_t steps) { return TelescopeMoveAxe(axis, steps, Decide()); }
+  // TelescopeMoveAxe of Delta, then of Alpha, both under `ticket`.
+  void TelescopeMove(int32_t alphaSteps, int32_t deltaSteps, const OrderTicket& ticket);
+  void TelescopeMove(int32_t alphaSteps, int32_t deltaSteps) {
+    TelescopeMove(alphaSteps, deltaSteps, Decide());
+  }
   // Relative moves of both axes (0: nothing), each once AxisBusy is false; `place` names the
   // wait in the log.
   void MoveOffsetSteps(int32_t alphaSteps, int32_t deltaSteps, std::string_view place);
@@ -145,9 +169,13 @@ class AxisControl {
  private:
   friend struct test::AxisControlProbe;  // plants the states above for the tests
 
-  // Waits while busy(axis); false when a stop arrived meanwhile (cancellable waits only).
+  // Waits while busy(axis); false when a stop has begun since `ticket` (when one is given).
   bool WaitForAxis(int axis, std::string_view place, bool (AxisControl::*busy)(int),
-                   bool cancellable);
+                   const OrderTicket* ticket);
+  // Writes a decided order unless a stop has begun since `ticket`; `move`: a relative move
+  // (a refusal raises). False, logged at `place`, when dropped.
+  bool SendDecided(std::string_view place, const link::FramedOrder& order, int axis,
+                   const OrderTicket& ticket, bool move);
   void StopAxis(int axis, uint8_t speed);
 
   link::ControllerLink& link_;
@@ -161,8 +189,10 @@ class AxisControl {
   // Stops in progress (host thread and pulse timers): a manual move that finds exactly 1 is
   // dropped. Changed only by atomic operations.
   std::atomic<int32_t> stopPending_{0};
-  // Every stop ever begun; a move that waits for its axis is dropped when this changes.
+  // Every stop ever begun; a decided order is dropped when this has changed since its ticket.
+  // Incremented under orderGate_, which every decided order holds from its check to its write.
   std::atomic<uint64_t> stopsBegun_{0};
+  std::mutex orderGate_;
 };
 
 }  // namespace zelt::motion

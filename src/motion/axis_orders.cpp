@@ -18,6 +18,8 @@ namespace zelt::motion {
 namespace {
 constexpr uint32_t kUnknownWaitBoundMs = 10 * 60 * 1000;
 
+constexpr const char* kOrderDroppedLine = "Order dropped: the axis was stopped while it waited";
+
 const char* AxisName(int axis) {
   return axis == link::kAlphaAxis ? "Alpha" : "Delta";
 }
@@ -51,7 +53,7 @@ void AxisControl::AddWorkerStopAction(std::function<void()> action) {
 
 bool AxisControl::SendWhenIdle(std::string_view place, int axis, const link::FramedOrder& order,
                                std::string* reply) {
-  WaitForAxis(axis, place, &AxisControl::AxisBusy, false);
+  WaitForAxis(axis, place, &AxisControl::AxisBusy, nullptr);
   std::string text;
   const bool acknowledged = link_.Send(order, axis, text);
   if (reply != nullptr) *reply = std::move(text);
@@ -86,21 +88,59 @@ bool AxisControl::AxisBusy(int axis) {
 }
 
 bool AxisControl::WaitForAxis(int axis, std::string_view place, bool (AxisControl::*busy)(int),
-                              bool cancellable) {
-  const uint64_t stopsBefore = stopsBegun_.load();
+                              const OrderTicket* ticket) {
   timing::WaitLimit limit{waitBoundMs_[static_cast<size_t>(axis)].load(), {}};
-  if (cancellable) limit.cancelled = [&] { return stopsBegun_.load() != stopsBefore; };
+  if (ticket != nullptr) limit.cancelled = [&] { return Revoked(*ticket); };
   switch (waiter_.WaitWhile(
       place, [&] { return (this->*busy)(axis); }, limit)) {
     case timing::WaitEnd::Done:
       return true;
     case timing::WaitEnd::Cancelled:
-      log_.LogLine(place, "Order dropped: the axis was stopped while it waited");
+      log_.LogLine(place, kOrderDroppedLine);
       return false;
     case timing::WaitEnd::TimedOut:
       break;
   }
   Raise(Format(kAxisStillMovingText, AxisName(axis)));
+}
+
+bool AxisControl::SendDecided(std::string_view place, const link::FramedOrder& order, int axis,
+                              const OrderTicket& ticket, bool move) {
+  // Held from the check to the write: a stop counts itself under the same lock, so once it has
+  // begun no order decided before it is written.
+  const std::lock_guard<std::mutex> gate(orderGate_);
+  if (Revoked(ticket)) {
+    log_.LogLine(place, kOrderDroppedLine);
+    return false;
+  }
+  if (move)
+    SendMove(order, axis);
+  else
+    SendOrder(order, axis);
+  return true;
+}
+
+void AxisControl::RevokeOrders() {
+  {
+    const std::lock_guard<std::mutex> gate(orderGate_);
+    ++stopsBegun_;
+  }
+  // Window timers belong to the host's thread: changing one from a pulse worker would race
+  // with its ticks (and Windows refuses it).
+  for (const auto& action : waiter_.OnHostThread() ? hostStopActions_ : workerStopActions_)
+    action();
+}
+
+void AxisControl::StopMovingAxes(std::string_view place) {
+  bool stopped = false;
+  for (const int axis : {link::kAlphaAxis, link::kDeltaAxis}) {
+    if (!IsZELTSlewing(axis)) continue;
+    link::StopSlewing(link_.exchange(), link_.Handle(), axis);
+    stopped = true;
+  }
+  if (!stopped) return;
+  for (const int axis : {link::kAlphaAxis, link::kDeltaAxis})
+    WaitForAxis(axis, place, &AxisControl::IsZELTSlewing, nullptr);
 }
 
 }  // namespace zelt::motion

@@ -11,16 +11,18 @@ namespace {
 
 class AxesTickPort final : public BacklashTickPort {
  public:
-  AxesTickPort(AxisControl& axes, Log& log) : axes_(axes), log_(log) {}
+  AxesTickPort(AxisControl& axes, Log& log, const OrderTicket& ticket)
+      : axes_(axes), log_(log), ticket_(ticket) {}
   bool AxisMoving(int axis) override { return axes_.IsZELTSlewing(axis); }
-  void SendReturnMove(const ReturnMove& move) override {
-    axes_.TelescopeMove(move.alphaSteps, move.deltaSteps);
+  bool SendTakeUp(int axis, int32_t steps) override {
+    return axes_.TelescopeMoveAxe(axis, steps, ticket_);
   }
   void LogLine(std::string_view text) override { log_.LogLine(kBacklashTimerPlace, text); }
 
  private:
   AxisControl& axes_;
   Log& log_;
+  OrderTicket ticket_;
 };
 
 }  // namespace
@@ -38,8 +40,10 @@ BacklashResult Backlash::Apply(int32_t alphaSteps, int32_t deltaSteps,
   return result;
 }
 
-void Backlash::Start() {
+void Backlash::Start(const OrderTicket& ticket) {
   cancelRequested_.store(false);
+  ticket_ = ticket;
+  failure_.reset();
   const std::string_view line = model_.Start(applied_);
   SyncTimer();
   if (!line.empty()) log_.LogLine(kBacklashTimerPlace, line);
@@ -47,6 +51,7 @@ void Backlash::Start() {
 
 void Backlash::Cancel() {
   cancelRequested_.store(false);
+  failure_.reset();
   model_.Disable();
   timer_.Disable();
 }
@@ -57,16 +62,26 @@ void Backlash::Tick() {
     return;
   }
   log_.TraceEnter(kBacklashTimerPlace);
-  AxesTickPort port(axes_, log_);
+  AxesTickPort port(axes_, log_, ticket_);
   try {
-    model_.Tick(settings_, port);
-  } catch (...) {
+    if (axes_.Revoked(ticket_))
+      model_.Disable();
+    else
+      model_.Tick(settings_, port);
+  } catch (const std::exception& e) {
     log_.LogException(kBacklashTimerPlace);
+    if (!model_.Enabled()) failure_ = e.what();
   }
   // A stop that came while the tick waited for an axis wins over what the tick decided.
   if (cancelRequested_.exchange(false)) model_.Disable();
   SyncTimer();
   log_.TraceExit(kBacklashTimerPlace);
+}
+
+std::optional<std::string> Backlash::TakeFailure() {
+  std::optional<std::string> failure;
+  failure.swap(failure_);
+  return failure;
 }
 
 void Backlash::SyncTimer() {

@@ -13,9 +13,12 @@
 
 #include <atomic>
 #include <cstdint>
+#include <optional>
+#include <string>
 
 #include "config/settings_records.h"
 #include "motion/backlash_plan.h"
+#include "motion/order_ticket.h"
 
 namespace zelt {
 class Log;
@@ -41,15 +44,19 @@ class Backlash {
   // returns the counts to send with this slew's overshoot, remembered for Start.
   BacklashResult Apply(int32_t alphaSteps, int32_t deltaSteps, const BacklashSlewContext& slew);
   // The slew's orders are out: when Apply overshot an axis the timer starts waiting for both
-  // axes to stop (Flag 0, "Backslash enabled" logged). A cancel asked for earlier is void.
-  void Start();
+  // axes to stop (Flag 0, "Backslash enabled" logged). A cancel asked for earlier is void. The
+  // return move belongs to the slew decided under `ticket`: a stop since then drops it.
+  void Start(const OrderTicket& ticket);
   // Drops the pending take-up and disables the timer.
   void Cancel();
   // Any thread: the next tick drops the pending take-up instead of running.
   void RequestCancel() { cancelRequested_.store(true); }
   // The timer's tick. Errors of the port are logged at "TTimerBacklash.TimerEvent" and leave
-  // the timer enabled: the next tick tries again.
+  // the timer enabled for the next tick, kTakeUpAttempts failing ticks in a row at most; then
+  // the take-up is given up and its error kept for TakeFailure.
   void Tick();
+  // The error that ended the last take-up, once (the slew's end test raises it).
+  std::optional<std::string> TakeFailure();
 
   // The last Delta overshoot was added in the positive direction (the park reads it).
   bool LastDeltaPositive() const { return model_.TakeUp().deltaPositive; }
@@ -64,6 +71,8 @@ class Backlash {
   const BacklashSettings& settings_;
   BacklashTimerModel model_;
   BacklashTakeUp applied_;  // this slew's take-up, from Apply to Start
+  OrderTicket ticket_;      // the slew's decision the return move belongs to
+  std::optional<std::string> failure_;
   std::atomic<bool> cancelRequested_{false};
 };
 

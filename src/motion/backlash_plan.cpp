@@ -81,28 +81,55 @@ std::string_view BacklashTimerModel::Start(const BacklashTakeUp& takeUp) {
   takeUp_ = takeUp;
   if (!takeUp.alpha && !takeUp.delta) return {};
   flag_ = 0;
+  failures_ = 0;
   enabled_ = true;
   return "Backslash enabled";
 }
 
 void BacklashTimerModel::Tick(const BacklashSettings& settings, BacklashTickPort& port) {
   if (!enabled_) return;
-  if (flag_ > 0) {
-    if (--flag_ == 0) SendAndDisable(settings, port, "Backslash moving pending (1)");
+  try {
+    Step(settings, port);
+    failures_ = 0;
+  } catch (...) {
+    if (++failures_ >= kTakeUpAttempts) Disable();
+    throw;
+  }
+}
+
+void BacklashTimerModel::Step(const BacklashSettings& settings, BacklashTickPort& port) {
+  if (flag_ > 1) {
+    --flag_;
+    return;
+  }
+  if (flag_ == 1) {
+    // Flag stays 1 until the move is out: a move that failed is tried again here.
+    SendAndDisable(settings, port, "Backslash moving pending (1)");
     return;
   }
   port.LogLine("Waiting for backslash");
   if (port.AxisMoving(0) || port.AxisMoving(1)) return;
   flag_ = settings.Backlash_Pause > 0 ? settings.Backlash_Pause / 1000 : 0;
   port.LogLine("Trig pause before backslash");
-  if (flag_ == 0) SendAndDisable(settings, port, "Backslash moving pending (2)");
+  if (flag_ == 0) {
+    flag_ = 1;  // a move that fails is tried again by the branch above
+    SendAndDisable(settings, port, "Backslash moving pending (2)");
+  }
 }
 
 void BacklashTimerModel::SendAndDisable(const BacklashSettings& settings, BacklashTickPort& port,
                                         std::string_view line) {
-  port.SendReturnMove(BacklashReturnMove(settings, takeUp_));
-  port.LogLine(line);
+  const ReturnMove move = BacklashReturnMove(settings, takeUp_);
+  // Each axis is forgotten as soon as its move is out: a retry must not move it twice.
+  bool dropped = false;
+  if (takeUp_.delta && move.deltaSteps != 0) dropped = !port.SendTakeUp(1, move.deltaSteps);
+  takeUp_.delta = false;
+  if (!dropped && takeUp_.alpha && move.alphaSteps != 0)
+    dropped = !port.SendTakeUp(0, move.alphaSteps);
+  takeUp_.alpha = false;
+  if (!dropped) port.LogLine(line);
   enabled_ = false;
+  flag_ = 0;
 }
 
 }  // namespace zelt::motion

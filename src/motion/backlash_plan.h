@@ -81,13 +81,17 @@ class BacklashTickPort {
   virtual ~BacklashTickPort() = default;
   // The controller's own motion status (IsZELTSlewing, not AxisBusy); may raise.
   virtual bool AxisMoving(int axis) = 0;
-  // TelescopeMove(alphaSteps, deltaSteps): Delta first, each axis once idle; may raise.
-  virtual void SendReturnMove(const ReturnMove& move) = 0;
+  // The take-up of one axis (TelescopeMoveAxe: once the axis is idle); may raise. False when a
+  // stop dropped it.
+  virtual bool SendTakeUp(int axis, int32_t steps) = 0;
   // LogLine at kBacklashTimerPlace.
   virtual void LogLine(std::string_view text) = 0;
 };
 
 inline constexpr std::string_view kBacklashTimerPlace = "TTimerBacklash.TimerEvent";
+// Ticks in a row that may fail before the take-up is given up (a lost reply is retried, a
+// controller gone is not polled for ever).
+inline constexpr int kTakeUpAttempts = 3;
 
 // TTimerBacklash's states, one Tick per second while enabled. The caller keeps the window timer
 // enabled exactly while Enabled() is true, writes TraceEnter / TraceExit around each Tick, and
@@ -119,14 +123,19 @@ class BacklashTimerModel {
   //             more. Otherwise Flag := Backlash_Pause / 1000 (whole seconds; a negative pause
   //             counts as 0), "Trig pause before backslash", and with no pause the return move
   //             at once, "Backslash moving pending (2)", disabled.
-  // An error of the port leaves the timer enabled: the next tick tries again.
+  // The return move sends Delta, then Alpha, and forgets each axis once its move is out, so a
+  // tick that tries again sends only what is still due. A move a stop dropped ends the take-up.
+  // An error of the port is raised again; it leaves the timer enabled for the next tick, up to
+  // kTakeUpAttempts failing ticks in a row, after which the take-up is given up (disabled).
   void Tick(const BacklashSettings& settings, BacklashTickPort& port);
 
  private:
+  void Step(const BacklashSettings& settings, BacklashTickPort& port);
   void SendAndDisable(const BacklashSettings& settings, BacklashTickPort& port,
                       std::string_view line);
 
   bool enabled_ = false;
+  int failures_ = 0;  // failing ticks in a row
   int32_t flag_ = 0;
   BacklashTakeUp takeUp_;
 };

@@ -52,7 +52,7 @@ void AxisControl::StopAxis(int axis, uint8_t speed) {
       // wait for (and a stop on a pulse worker could not end it before the host's next tick).
       if (IsZELTSlewing(axis)) {
         link::StopSlewing(link_.exchange(), link_.Handle(), axis);
-        WaitForAxis(axis, "STOPTelescope", &AxisControl::IsZELTSlewing, false);
+        WaitForAxis(axis, "STOPTelescope", &AxisControl::IsZELTSlewing, nullptr);
       }
       break;
     case kCorrectionSpeed:
@@ -73,13 +73,14 @@ void AxisControl::MoveTelescope(uint8_t direction, uint8_t speed, bool exchangeN
     log_.TraceEnd("MoveTelescope");
     return;
   }
+  const OrderTicket ticket = Decide();
   log_.LogLine("MoveTelescope", "Move_Telescope start");
   // With the tube west of the pier the Delta axis runs the other way round for the same sky
   // direction; the host's north and south buttons are exchanged to match.
   if (exchangeNorthSouth && direction <= 1) direction = direction == 0 ? 1 : 0;
   if (const auto move = ManualMoveOrder(direction, speed)) {
-    if (WaitForAxis(move->axis, "MoveTelescope", &AxisControl::AxisBusy, true)) {
-      SendOrder(move->order, move->axis);
+    if (WaitForAxis(move->axis, "MoveTelescope", &AxisControl::AxisBusy, &ticket) &&
+        SendDecided("MoveTelescope", move->order, move->axis, ticket, false)) {
       moveSpeedState_.With([&](SpeedPair& speeds) { speeds[move->axis] = speed; });
     }
   }
@@ -90,13 +91,9 @@ void AxisControl::MoveTelescope(uint8_t direction, uint8_t speed, bool exchangeN
 void AxisControl::STOPTelescope(bool stopAlpha, bool stopDelta) {
   {
     const PendingStop pending(stopPending_);
-    ++stopsBegun_;
     log_.TraceBegin("STOPTelescope");
     const SpeedPair speeds = moveSpeedState_.Get();
-    // Window timers belong to the host's thread: changing one from a pulse worker would race
-    // with its ticks (and Windows refuses it).
-    for (const auto& action : waiter_.OnHostThread() ? hostStopActions_ : workerStopActions_)
-      action();
+    RevokeOrders();
     log_.LogLine("STOPTelescope", "Stop_Telescope start");
     if (stopAlpha) StopAxis(link::kAlphaAxis, speeds[link::kAlphaAxis]);
     if (stopDelta) StopAxis(link::kDeltaAxis, speeds[link::kDeltaAxis]);
@@ -107,11 +104,17 @@ void AxisControl::STOPTelescope(bool stopAlpha, bool stopDelta) {
 
 void AxisControl::STOP_ALL_Telescope() {
   log_.LogLine("STOP_ALL_Telescope", "Enter");
-  WaitForAxis(link::kAlphaAxis, "STOP_ALL_Telescope", &AxisControl::AxisBusy, false);
+  WaitForAxis(link::kAlphaAxis, "STOP_ALL_Telescope", &AxisControl::AxisBusy, nullptr);
   SendOrder(link::framed::StopTracking(), link::kAlphaAxis);
-  WaitForAxis(link::kDeltaAxis, "STOP_ALL_Telescope", &AxisControl::AxisBusy, false);
+  WaitForAxis(link::kDeltaAxis, "STOP_ALL_Telescope", &AxisControl::AxisBusy, nullptr);
   SendOrder(link::framed::SetRate(link::Arguments{}), link::kDeltaAxis);
   log_.LogLine("STOP_ALL_Telescope", "Done, telescope stopped !");
+}
+
+void AxisControl::StopAllMotion() {
+  RevokeOrders();
+  StopMovingAxes("STOP_ALL_Telescope");
+  STOP_ALL_Telescope();
 }
 
 }  // namespace zelt::motion

@@ -6,29 +6,33 @@
 
 namespace zelt::motion {
 
-void AxisControl::TelescopeMoveAxe(int axis, int32_t steps) {
+bool AxisControl::TelescopeMoveAxe(int axis, int32_t steps, const OrderTicket& ticket) {
   log_.LogLine("TelescopeMoveAxe", Format("TelescopeMoveAxe %d %d", axis, steps));
+  bool sent = false;
   if (steps != 0) {
     const link::FramedOrder order = link::framed::MoveSteps(steps);
-    if (WaitForAxis(axis, "TelescopeMoveAxe", &AxisControl::IsZELTSlewing, true))
-      SendMove(order, axis);
+    sent = WaitForAxis(axis, "TelescopeMoveAxe", &AxisControl::IsZELTSlewing, &ticket) &&
+           SendDecided("TelescopeMoveAxe", order, axis, ticket, true);
   }
   log_.LogLine("TelescopeMoveAxe", "End TelescopeMoveAxe");
+  return sent;
 }
 
-void AxisControl::TelescopeMove(int32_t alphaSteps, int32_t deltaSteps) {
+void AxisControl::TelescopeMove(int32_t alphaSteps, int32_t deltaSteps, const OrderTicket& ticket) {
   log_.LogLine("TelescopeMove", Format("TelescopeMove %d %d", alphaSteps, deltaSteps));
-  TelescopeMoveAxe(link::kDeltaAxis, deltaSteps);
-  TelescopeMoveAxe(link::kAlphaAxis, alphaSteps);
+  TelescopeMoveAxe(link::kDeltaAxis, deltaSteps, ticket);
+  TelescopeMoveAxe(link::kAlphaAxis, alphaSteps, ticket);
   log_.LogLine("TelescopeMove", "End TelescopeMove");
 }
 
 void AxisControl::MoveOffsetSteps(int32_t alphaSteps, int32_t deltaSteps, std::string_view place) {
+  const OrderTicket ticket = Decide();
   for (const auto& [axis, steps] :
        {std::pair{link::kAlphaAxis, alphaSteps}, std::pair{link::kDeltaAxis, deltaSteps}}) {
     if (steps == 0) continue;
     const link::FramedOrder order = link::framed::MoveSteps(steps);
-    if (WaitForAxis(axis, place, &AxisControl::AxisBusy, true)) SendMove(order, axis);
+    if (WaitForAxis(axis, place, &AxisControl::AxisBusy, &ticket))
+      SendDecided(place, order, axis, ticket, true);
   }
 }
 

@@ -1,5 +1,6 @@
 #include "pointing/park_execution.h"
 
+#include "common/error.h"
 #include "diag/log.h"
 #include "pointing/park_state.h"
 #include "position/sidereal.h"
@@ -29,8 +30,11 @@ bool ParkExecution::Park(double hourAngle, double declination) {
   place_ = kParkStartPlace;
   p_.log.TraceBegin(kParkStartPlace);
   BacklashSettings& backlash = p_.settings.backlash;
-  backlash.savedActivated = backlash.Backlash_Activated;
+  // During a park the switch is already off: saving it again would keep it off for good.
+  if (!p_.state.Parking()) backlash.savedActivated = backlash.Backlash_Activated;
+  ticket_ = p_.axes.Decide();
   backlash.Backlash_Activated = false;
+  failure_.reset();
   bool started = false;
   try {
     started = p_.state.Sequence().Start(
@@ -40,7 +44,8 @@ bool ParkExecution::Park(double hourAngle, double declination) {
     backlash.Backlash_Activated = backlash.savedActivated;
     throw;
   }
-  p_.timer.Start();
+  // A stop inside the first slew's start has ended the park already.
+  if (p_.state.Parking()) p_.timer.Start();
   p_.settings.park = {hourAngle, declination};
   p_.store.StorePark(p_.settings.park);
   p_.log.TraceEnd(kParkStartPlace);
@@ -54,17 +59,57 @@ void ParkExecution::Tick() {
     return;
   }
   place_ = kParkTickPlace;
-  ParkTick tick;
-  tick.axesIdle = !p_.axes.AxisBusy(0) && !p_.axes.AxisBusy(1);
-  tick.siderealAngle = position::SiderealAngleNow(p_.clock, p_.settings.Longitude);
-  tick.backlashWasActive = p_.settings.backlash.savedActivated;
-  tick.lastDeltaOvershootPositive = p_.backlash.LastDeltaOvershootPositive();
-  sequence.Tick(tick, *this);
+  if (p_.axes.Revoked(ticket_)) {
+    Stop();
+    return;
+  }
+  try {
+    // A slew of the park whose second axis failed did not get where the park needs it.
+    if (std::optional<std::string> failure = p_.slew.TakeFailure()) Raise(*failure);
+    ParkTick tick;
+    tick.axesIdle = !p_.slew.Busy();
+    tick.siderealAngle = position::SiderealAngleNow(p_.clock, p_.settings.Longitude);
+    tick.backlashWasActive = p_.settings.backlash.savedActivated;
+    tick.lastDeltaOvershootPositive = p_.backlash.LastDeltaOvershootPositive();
+    sequence.Tick(tick, *this);
+  } catch (const std::exception& e) {
+    // Trying the step again at every tick would keep the host waiting on a park that never
+    // ends: the park ends and the host hears of it at its next parking question.
+    p_.log.LogException(kParkTickPlace);
+    End();
+    failure_ = e.what();
+    return;
+  }
   if (!sequence.Parking()) p_.timer.Stop();
+}
+
+void ParkExecution::End() {
+  ParkSequence& sequence = p_.state.Sequence();
+  p_.timer.Stop();
+  if (!sequence.Parking()) return;
+  sequence.Reset();
+  p_.settings.backlash.Backlash_Activated = p_.settings.backlash.savedActivated;
+}
+
+void ParkExecution::Stop() {
+  if (p_.state.Sequence().Parking()) p_.log.LogLine(kParkTickPlace, "Park: stopped");
+  End();
+  failure_.reset();
+}
+
+bool ParkExecution::Parking() {
+  if (failure_) {
+    const std::string failure = *failure_;
+    failure_.reset();
+    Raise(failure);
+  }
+  return p_.state.Parking();
 }
 
 void ParkExecution::Unpark() {
   p_.log.LogLine(kUnparkPlace, "Enter");
+  End();
+  failure_.reset();
   const ParkSettings park = p_.store.ReadPark();
   p_.settings.park = park;
   p_.axes.StartTracking();

@@ -3,6 +3,8 @@
 #pragma once
 
 #include <functional>
+#include <optional>
+#include <string>
 
 #include "config/settings_records.h"
 #include "pointing/park_sequence.h"
@@ -40,12 +42,19 @@ class ParkExecution final : private ParkActions {
  public:
   explicit ParkExecution(const ParkParts& parts) : p_(parts) {}
 
-  // ParkTel_DLL: the first slew's result. Backlash compensation is off until the park ends.
+  // ParkTel_DLL: the first slew's result. Backlash compensation is off until the park ends (a
+  // park asked during a park keeps the switch saved by the first).
   bool Park(double hourAngle, double declination);
-  // The park timer's tick.
+  // The park timer's tick; idle means both axes at rest and no slew's second axis to start. A
+  // step that raises ends the park; the error is logged and kept for Parking.
   void Tick();
-  // UnParkTel_DLL: tracking on, the counters calibrated on the stored park position.
+  // UnParkTel_DLL: tracking on, the counters calibrated on the stored park position; a park
+  // under way ends.
   void Unpark();
+  // A stop: the park under way ends, not parked, the backlash switch restored, nothing more sent.
+  void Stop();
+  // IsParkingDevice_DLL: a park under way. Raises, once, the error that ended the last park.
+  bool Parking();
 
  private:
   void Log(const std::string& line) override;
@@ -53,8 +62,13 @@ class ParkExecution final : private ParkActions {
   void StopAll() override;
   void MarkParked() override;
 
+  void End();
+
   ParkParts p_;
   const char* place_ = kParkStartPlace;
+  std::optional<std::string> failure_;
+  // The park's decision: a stop since then (also one the host's thread did not run) ends it.
+  motion::OrderTicket ticket_;
 };
 
 }  // namespace zelt::pointing

@@ -65,6 +65,7 @@ void ParkSequence::Tick(const ParkTick& tick, ParkActions& actions) {
                            tick.lastDeltaOvershootPositive);
       actions.Log("Park: 2nd slewing " + TargetText(target));
       actions.Slew(target);
+      if (phase_ != Phase::SecondSlewDue) return;  // stopped meanwhile
       phase_ = Phase::ThirdSlewDue;
       actions.Log("Park: end 2nd slewing");
       break;
@@ -76,7 +77,9 @@ void ParkSequence::Tick(const ParkTick& tick, ParkActions& actions) {
       // angle itself, instead of following the sky for as long as the move and the wait for
       // the next tick last (15 arc seconds per second).
       actions.StopAll();
+      if (phase_ != Phase::ThirdSlewDue) return;  // stopped meanwhile
       actions.Slew(target);
+      if (phase_ != Phase::ThirdSlewDue) return;
       phase_ = Phase::EndDue;
       break;
     }

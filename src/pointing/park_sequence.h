@@ -30,7 +30,8 @@ ParkTarget SecondParkTarget(double siderealAngle, double hourAngle, double decli
 ParkTarget ThirdParkTarget(double siderealAngle, double hourAngle, double declination);
 
 // What the sequence asks of the driver. Each call may raise; the sequence then stays where it
-// was, and the next tick tries the same step again.
+// was (the driver ends the park with the error). Slew and StopAll wait with the host's messages
+// pumped: a stop inside them cancels the sequence, which then goes no further.
 class ParkActions {
  public:
   virtual ~ParkActions() = default;
@@ -56,8 +57,7 @@ struct ParkTick {
 // the next one, the third after stopping tracking (so that it ends on the park hour angle); the
 // tick after the third slew, axes idle, marks the mount parked. Parking() is true from Start until
 // then. The caller saves Backlash_Activated and turns it off before Start, writes Park_AH and
-// Park_Dec after it, and keeps the timer enabled while Parking() (a stop order leaves it so: the
-// next idle tick continues the sequence).
+// Park_Dec after it, and keeps the timer enabled while Parking(). A stop cancels it.
 class ParkSequence {
  public:
   enum class Phase { Idle, SecondSlewDue, ThirdSlewDue, EndDue };
@@ -72,7 +72,7 @@ class ParkSequence {
 
   bool Parking() const { return phase_ != Phase::Idle; }
   Phase CurrentPhase() const { return phase_; }
-  // Connection start: no park under way.
+  // Connection start, a stop, an unpark, a failed step: no park under way, nothing more sent.
   void Reset() { phase_ = Phase::Idle; }
 
  private:

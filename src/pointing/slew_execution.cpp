@@ -1,5 +1,6 @@
 #include "pointing/slew_execution.h"
 
+#include "common/error.h"
 #include "diag/log.h"
 #include "platform/clock.h"
 #include "pointing/german_rules.h"
@@ -102,6 +103,16 @@ SlewExecution::Plan SlewExecution::PlanFork(double& ra, double dec, double hourA
 
 SlewStart SlewExecution::Start(double& ra, double dec, double latitude, double longitude) {
   p_.log.LogLine("", SeekerStartLine(ra, dec, latitude, longitude));
+  // Every order of this slew is decided from here: a stop from now on ends it.
+  const motion::OrderTicket ticket = p_.axes.Decide();
+  // A second axis or a take-up still waiting from an earlier slew must not start in the middle
+  // of this one, and the plan must start from axes at rest: a position read mid-motion would
+  // leave the travel still to go as the error of this slew.
+  DropDelayed();
+  p_.backlash.Drop();
+  failure_.reset();
+  p_.axes.StopMoving();
+  if (p_.axes.Revoked(ticket)) return SlewStart::Stopped;
   // The position is read after the update, so that the plan starts from where the mount is
   // now rather than from where the previous update left it.
   if (!p_.refreshPosition()) {
@@ -113,9 +124,6 @@ SlewStart SlewExecution::Start(double& ra, double dec, double latitude, double l
   const double hourAngle = static_cast<double>(position::HourAngle(p_.clock, longitude, ra));
   p_.log.LogLine("", SeekerHourAngleLine(longitude, ra, s.SpeedIntZELT.TimeZoneHours));
   p_.log.LogLine("", SeekerTargetHourAngleLine(hourAngle));
-
-  // A second axis still waiting from an earlier slew must not start in the middle of this one.
-  DropDelayed();
 
   std::optional<Plan> plan;
   if (s.Monture_Allemande) {
@@ -132,13 +140,23 @@ SlewStart SlewExecution::Start(double& ra, double dec, double latitude, double l
   const std::optional<DelayedStart> delayed =
       DelayedStartOf(plan->order, steps, plan->alphaMove, plan->deltaMove, s.Latitude);
   if (delayed) {
-    p_.axes.MoveAxe(delayed->FirstAxisNumber(), delayed->firstSteps);
-    pending_ = delayed;
-    p_.delayTimer.Start();
+    p_.axes.MoveAxe(delayed->FirstAxisNumber(), delayed->firstSteps, ticket);
   } else {
-    p_.axes.Move(steps.alpha, steps.delta);
+    p_.axes.Move(steps.alpha, steps.delta, ticket);
   }
-  if (p_.backlash.StartTakeUp()) p_.log.LogLine("", kSeekerBacklashLine);
+  // The first axis's wait pumps the host's messages: a stop may have come inside it. Nothing
+  // of this slew may then start later.
+  if (p_.axes.Revoked(ticket)) {
+    p_.backlash.Drop();
+    p_.log.LogLine("", kSeekerStoppedLine);
+    return SlewStart::Stopped;
+  }
+  if (delayed) {
+    pending_ = delayed;
+    pendingTicket_ = ticket;
+    p_.delayTimer.Start();
+  }
+  if (p_.backlash.StartTakeUp(ticket)) p_.log.LogLine("", kSeekerBacklashLine);
 
   last_ = LastSlew{ra, dec, hourAngle, p_.clock.Now()};
   if (s.Monture_Allemande) {
@@ -151,37 +169,59 @@ SlewStart SlewExecution::Start(double& ra, double dec, double latitude, double l
 }
 
 void SlewExecution::DelayTick() {
-  if (!pending_) {
-    p_.delayTimer.Stop();
+  if (!pending_ || p_.axes.Revoked(pendingTicket_)) {
+    DropDelayed();
     return;
   }
-  const CurrentPointing current = CurrentMountPosition();
-  const SettingsRecords& s = p_.settings;
-  pointing::DelayTick tick;
-  tick.germanMount = s.Monture_Allemande;
-  tick.zones = CriticalLimitsOf(s.geometry, s.Latitude);
-  tick.latitude = s.Latitude;
-  tick.hourAngle = current.hourAngle;
-  tick.angles = current.angles;
-  // The controller's own status: a backlash take-up waiting for this slew to end must not
-  // hold the second axis back.
-  tick.firstAxisIdle = !p_.axes.AxisMoving(pending_->FirstAxisNumber());
-  if (!DelayTriggerFires(*pending_, tick)) return;
-  const DelayedStart fired = *pending_;
-  // Forgotten before the order goes, so that an order that raises is never sent twice.
-  pending_.reset();
-  p_.delayTimer.Stop();
-  p_.axes.MoveAxe(fired.SecondAxisNumber(), fired.moveSteps);
+  try {
+    const CurrentPointing current = CurrentMountPosition();
+    const SettingsRecords& s = p_.settings;
+    pointing::DelayTick tick;
+    tick.germanMount = s.Monture_Allemande;
+    tick.zones = CriticalLimitsOf(s.geometry, s.Latitude);
+    tick.latitude = s.Latitude;
+    tick.hourAngle = current.hourAngle;
+    tick.angles = current.angles;
+    // The controller's own status: a backlash take-up waiting for this slew to end must not
+    // hold the second axis back.
+    tick.firstAxisIdle = !p_.axes.AxisMoving(pending_->FirstAxisNumber());
+    if (!DelayTriggerFires(*pending_, tick)) return;
+    const DelayedStart fired = *pending_;
+    // Forgotten before the order goes, so that an order that raises is never sent twice.
+    DropDelayed();
+    p_.axes.MoveAxe(fired.SecondAxisNumber(), fired.moveSteps, pendingTicket_);
+  } catch (const std::exception& e) {
+    // The slew cannot end as planned: its take-up would land away from any target. The host
+    // learns it from its next end-of-slew poll.
+    p_.log.LogException(kDelayTimerPlace);
+    DropDelayed();
+    p_.backlash.Drop();
+    failure_ = e.what();
+  }
 }
 
-bool SlewExecution::Slewing() {
+bool SlewExecution::Busy() {
   if (p_.axes.AxisBusy(0) || p_.axes.AxisBusy(1)) return true;
   return pending_.has_value() && p_.delayTimer.Running();
 }
 
+bool SlewExecution::Slewing() {
+  if (std::optional<std::string> failure = TakeFailure()) Raise(*failure);
+  return Busy();
+}
+
+std::optional<std::string> SlewExecution::TakeFailure() {
+  std::optional<std::string> failure;
+  failure.swap(failure_);
+  if (!failure) failure = p_.backlash.TakeFailure();
+  return failure;
+}
+
 void SlewExecution::Abort() {
+  p_.axes.Revoke();
   p_.backlash.Drop();
   DropDelayed();
+  failure_.reset();
   p_.axes.StopOrder(0);
   p_.axes.StopOrder(1);
 }

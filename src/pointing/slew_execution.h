@@ -11,6 +11,7 @@
 
 #include "config/settings_records.h"
 #include "motion/backlash_plan.h"
+#include "motion/order_ticket.h"
 #include "pointing/flip_questions.h"
 #include "pointing/fork_rules.h"
 #include "pointing/mount_angles.h"
@@ -32,12 +33,21 @@ class ConnectionTimer;
 
 namespace zelt::pointing {
 
+inline constexpr const char* kDelayTimerPlace = "TTimerRetardateur.TimerEvent";
+
 // The motors as a slew drives them (motion::AxisControl in the driver). Axis 0 Alpha, 1 Delta.
+// Moves carry the ticket of the slew's decision: a stop since then drops them.
 class SlewAxes {
  public:
   virtual ~SlewAxes() = default;
-  virtual void MoveAxe(int axis, int32_t steps) = 0;              // TelescopeMoveAxe
-  virtual void Move(int32_t alphaSteps, int32_t deltaSteps) = 0;  // TelescopeMove: Delta first
+  virtual motion::OrderTicket Decide() = 0;
+  virtual bool Revoked(const motion::OrderTicket& ticket) = 0;  // a stop has begun since
+  virtual void Revoke() = 0;      // counts a stop: drops what was decided, ends timers and park
+  virtual void StopMoving() = 0;  // StopOrder to the moving axes, then waits until both rest
+  // TelescopeMoveAxe; false when a stop dropped it.
+  virtual bool MoveAxe(int axis, int32_t steps, const motion::OrderTicket& ticket) = 0;
+  // TelescopeMove: Delta first.
+  virtual void Move(int32_t alphaSteps, int32_t deltaSteps, const motion::OrderTicket& ticket) = 0;
   virtual bool AxisBusy(int axis) = 0;    // the controller's status or a backlash take-up pending
   virtual bool AxisMoving(int axis) = 0;  // the controller's own status only
   virtual void StopOrder(int axis) = 0;   // StopOrder, not waited for
@@ -51,8 +61,11 @@ class SlewBacklash {
   virtual ~SlewBacklash() = default;
   // Clears the take-up flags and applies the rule to the slew's steps; the steps to send.
   virtual SlewSteps Apply(SlewSteps steps, const motion::BacklashSlewContext& slew) = 0;
-  // Arms the take-up timer when Apply overshot an axis; true when it did.
-  virtual bool StartTakeUp() = 0;
+  // Arms the take-up timer when Apply overshot an axis; true when it did. The take-up belongs to
+  // the slew decided under `ticket`.
+  virtual bool StartTakeUp(const motion::OrderTicket& ticket) = 0;
+  // The error that gave up the last take-up, once.
+  virtual std::optional<std::string> TakeFailure() = 0;
   // The slew is aborted: no take-up.
   virtual void Drop() = 0;
   // The last Delta overshoot was added in the positive direction (the park reads it).
@@ -101,6 +114,7 @@ struct SlewParts {
 
 enum class SlewStart {
   Started,        // orders sent (or none needed)
+  Stopped,        // a stop came while the orders went out: the rest of them were dropped
   Declined,       // the user gave up a flip: nothing sent, nothing changed
   RefreshFailed,  // the position update failed: nothing sent
 };
@@ -113,20 +127,29 @@ class SlewExecution {
 
   // InitTelescopeSeekerDevice_DLL's body (the caller writes TraceBegin/TraceEnd and the
   // precision). `ra` may be written: one turn up on a fork mount when the short way crosses 0.
+  // An axis still moving (an earlier slew, a manual move) is stopped and waited for first, so
+  // that the plan starts from where the mount rests; an earlier slew's second axis and take-up
+  // are dropped. A stop meanwhile ends the slew: what was not sent is dropped (Stopped).
   // Raises what the orders raise; orders already sent stay sent.
   SlewStart Start(double& ra, double dec, double latitude, double longitude);
 
   // CalculePositionMonture: one position update, then the current planner values (logged).
   CurrentPointing CurrentMountPosition();
 
-  // The delay timer's tick: starts the second axis once its trigger fires.
+  // The delay timer's tick: starts the second axis once its trigger fires. An error ends the
+  // slew (no second axis) and is kept for Slewing to raise, logged at kDelayTimerPlace.
   void DelayTick();
 
-  // END_TelescopeSeekerDevice_DLL's test: an axis busy, or a second axis still to start.
+  // END_TelescopeSeekerDevice_DLL's test: an axis busy, or a second axis still to start. Raises,
+  // once, the error that ended the slew's second axis or its take-up.
   bool Slewing();
+  // The same test without the error: the park's wait for its slews.
+  bool Busy();
+  // The error that ended the last slew's timer-driven part, once.
+  std::optional<std::string> TakeFailure();
 
-  // StopSlewing_TelescopeSeekerDevice_DLL: drops the take-up and the second axis, then
-  // StopOrder to Alpha and to Delta.
+  // StopSlewing_TelescopeSeekerDevice_DLL: counts a stop (the take-up, the second axis and a
+  // park are dropped), then StopOrder to Alpha and to Delta.
   void Abort();
   // A stop made on the host's thread: the second axis is not started.
   void DropDelayed();
@@ -147,6 +170,8 @@ class SlewExecution {
 
   SlewParts p_;
   std::optional<DelayedStart> pending_;  // the second axis the delay timer starts
+  motion::OrderTicket pendingTicket_;    // the decision it belongs to
+  std::optional<std::string> failure_;
   std::optional<LastSlew> last_;
 };
 

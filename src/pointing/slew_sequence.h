@@ -79,6 +79,7 @@ std::string SeekerMoveStepsLine(SlewSteps steps);
 inline constexpr const char* kSeekerRefreshFailedLine = "End Slew with error!";
 inline constexpr const char* kSeekerBacklashLine = "Backslash enabled";
 inline constexpr const char* kSeekerEndLine = "End Slewing";
+inline constexpr const char* kSeekerStoppedLine = "Slew stopped while it started";
 
 // END_TelescopeSeekerDevice_DLL's place and lines.
 inline constexpr const char* kSeekerEndPlace = "END_TelescopeSeeker";

@@ -177,6 +177,26 @@ INSTANTIATE_TEST_SUITE_P(Mounts, GotoTable,
 
 // Park in three slews, the controller left parked, the position reported from there, and
 // unpark with tracking on again.
+// A GoTo asked while an axis still runs a manual move at the pointing speed (which never ends by
+// itself) stops it, plans from where the mount then rests, and lands as a GoTo from rest does.
+TEST(Goto, AGotoAskedWhileAnAxisMovesLandsOnTheTarget) {
+  SimDriver sim;
+  DriverState& state = sim.state();
+  Quicken(state);
+  Site(state, false, 0.8);
+  host::CalibrateOn(state, RaAt(state, -0.3), 0.5);
+  state.axes.MoveTelescope(3, 0, false);  // Alpha at the fast pointing speed
+  state.waiter.WaitWhile("goto test", [] { return true; }, {300});
+  ASSERT_TRUE(state.axes.IsZELTSlewing(0));
+  double ra = RaAt(state, 0.2);
+  const double targetRa = ra;
+  ASSERT_EQ(state.slewing->Start(ra, 0.6, state.settings.Latitude, kLongitude), SlewStart::Started);
+  WaitForTheSlew(state);
+  ASSERT_TRUE(host::RefreshPosition(state));
+  const position::PositionRecord at = state.position.Position();
+  EXPECT_LT(ArcsecBetween(at.Alpha, at.Delta, targetRa, 0.6), 5.0);
+}
+
 TEST(Goto, ParkThenReconnectThenUnpark) {
   SimDriver sim;
   DriverState& state = sim.state();

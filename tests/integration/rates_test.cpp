@@ -181,7 +181,7 @@ TEST_F(RatesSim, BacklashOvershootThenTakeUpAfterTheAxesStopAndThePause) {
   b.stepsAlpha = b.stepsDelta = BacklashStepCounts(4608000, 4608000, 20).alpha;
   const BacklashResult r = state.backlash.Apply(-10000, 0, {});
   state.axes.TelescopeMove(r.alphaSteps, r.deltaSteps);
-  state.backlash.Start();
+  state.backlash.Start(state.axes.Decide());
   const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(20);
   while (state.backlashTimer.Running() && std::chrono::steady_clock::now() < deadline) {
     state.mainThread.PumpMessages();

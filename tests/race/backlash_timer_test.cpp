@@ -57,7 +57,7 @@ class BacklashTimer : public ::testing::Test {
   void StartSlewOf(int32_t alphaSteps) {
     const BacklashResult r = state.backlash.Apply(alphaSteps, 0, {});
     state.axes.TelescopeMove(r.alphaSteps, r.deltaSteps);
-    state.backlash.Start();
+    state.backlash.Start(state.axes.Decide());
   }
 
   test::ScriptedController driver;
@@ -68,7 +68,7 @@ TEST_F(BacklashTimer, OvershootThenTakeUpAfterTheAxesStopAndTheWholeSecondsOfPau
   EXPECT_EQ(state.settings.backlash.stepsAlpha, 4267);  // 4266.67 rounded up
   const BacklashResult r = state.backlash.Apply(-10000, 0, {});
   EXPECT_EQ(r.alphaSteps, -14267);
-  state.backlash.Start();
+  state.backlash.Start(state.axes.Decide());
   EXPECT_TRUE(Logged("Backslash enabled"));
   EXPECT_TRUE(state.backlashTimer.Running());
   EXPECT_TRUE(state.axes.AxisBusy(0));
@@ -114,7 +114,7 @@ TEST_F(BacklashTimer, StopsDropThePendingTakeUp) {
     s.settings.backlash.Backlash_Pause = 0;
     s.backlashTimer.Create();
     s.backlash.Apply(-10000, 0, {});
-    s.backlash.Start();
+    s.backlash.Start(s.axes.Decide());
     if (c.onWorker) {
       std::thread worker([&] { s.axes.STOPTelescope(true, false); });
       worker.join();

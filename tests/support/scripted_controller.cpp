@@ -15,6 +15,7 @@ ScriptedController::ScriptedController() {
       sends_.push_back(
           {written[0] - link::kAddressBase, written[1], clock.SleptMilliseconds() - openedAtMs_});
     }
+    if (onWrite && written.size() >= 2) onWrite(written[1], written[0] - link::kAddressBase);
     if (silent.load()) return {};
     if (written.size() == 2 && written[1] == link::StatusQuery) return {status.load()};
     return {link::kAcknowledge};

@@ -4,6 +4,7 @@
 
 #include <atomic>
 #include <cstdint>
+#include <functional>
 #include <mutex>
 #include <string>
 #include <vector>
@@ -27,6 +28,9 @@ class ScriptedController : public TestDriver {
   // The status byte StatusQuery answers with; when silent, nothing answers at all.
   std::atomic<uint8_t> status{1};
   std::atomic<bool> silent{false};
+  // Optional, set before the port is used: sees each order written (order byte, axis) before
+  // it is answered, on the writing thread (a StopOrder that ends the motion, say).
+  std::function<void(uint8_t order, int axis)> onWrite;
 
   std::vector<Sent> Sends(bool withStatus = false) const;
   // The orders as "<axis> <order letter>" ("1 Q"), raw orders in hex ("0 F0").

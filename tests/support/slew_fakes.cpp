@@ -21,6 +21,12 @@ SlewFixture::SlewFixture() {
       [this](bool west) { storedSides.push_back(west); }, [this] { return park.Parking(); }});
   parking = std::make_unique<pointing::ParkExecution>(
       pointing::ParkParts{settings, clock, log, axes, backlash, *slew, park, parkTimer, store});
+  // What a stop on the host's thread does in the driver besides counting itself.
+  axes.onRevoke = [this] {
+    backlash.Drop();
+    slew->DropDelayed();
+    parking->Stop();
+  };
 }
 
 double SlewFixture::RaAt(double hourAngle) const {

@@ -8,6 +8,7 @@
 #include <optional>
 #include <stdexcept>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "config/settings_records.h"
@@ -22,20 +23,41 @@
 
 namespace zelt::test {
 
-// Orders as "move <alpha> <delta>", "axe <axis> <steps>", "stop <axis>", "stopall", "track".
+// Orders as "move <alpha> <delta>", "axe <axis> <steps>", "stop <axis>", "stopall", "track",
+// "halt" (StopMoving with an axis moving). A move whose ticket a stop (Revoke) has made void is
+// not recorded.
 class FakeSlewAxes final : public pointing::SlewAxes {
  public:
   std::vector<std::string> orders;
-  bool moving[2] = {false, false};  // the controller's status
-  bool takeUpPending = false;       // AxisBusy of both axes besides `moving`
-  bool failMoves = false;           // the next moves raise
+  bool moving[2] = {false, false};   // the controller's status
+  bool takeUpPending = false;        // AxisBusy of both axes besides `moving`
+  bool failMoves = false;            // the next moves raise
+  uint64_t stops = 0;                // Revoke calls
+  std::function<void()> beforeMove;  // runs once, inside the next move's wait
+  std::function<void()> onRevoke;    // the driver's stop actions
 
-  void MoveAxe(int axis, int32_t steps) override {
-    Fail();
-    orders.push_back("axe " + std::to_string(axis) + " " + std::to_string(steps));
+  motion::OrderTicket Decide() override { return {stops}; }
+  bool Revoked(const motion::OrderTicket& ticket) override { return ticket.stops != stops; }
+  void Revoke() override {
+    ++stops;
+    if (onRevoke) onRevoke();
   }
-  void Move(int32_t alphaSteps, int32_t deltaSteps) override {
+  void StopMoving() override {
+    if (!moving[0] && !moving[1]) return;
+    orders.push_back("halt");
+    moving[0] = moving[1] = false;
+  }
+  bool MoveAxe(int axis, int32_t steps, const motion::OrderTicket& ticket) override {
     Fail();
+    if (beforeMove) std::exchange(beforeMove, nullptr)();
+    if (Revoked(ticket)) return false;
+    orders.push_back("axe " + std::to_string(axis) + " " + std::to_string(steps));
+    return true;
+  }
+  void Move(int32_t alphaSteps, int32_t deltaSteps, const motion::OrderTicket& ticket) override {
+    Fail();
+    if (beforeMove) std::exchange(beforeMove, nullptr)();
+    if (Revoked(ticket)) return;
     orders.push_back("move " + std::to_string(alphaSteps) + " " + std::to_string(deltaSteps));
   }
   bool AxisBusy(int axis) override { return moving[axis] || takeUpPending; }
@@ -63,8 +85,14 @@ class FakeSlewBacklash final : public pointing::SlewBacklash {
     overshot = extra != 0;
     return {steps.alpha + extra, steps.delta + extra};
   }
-  bool StartTakeUp() override { return overshot; }
+  bool StartTakeUp(const motion::OrderTicket&) override {
+    takeUpStarted = overshot;
+    return overshot;
+  }
+  bool takeUpStarted = false;
+  std::optional<std::string> TakeFailure() override { return std::exchange(failure, {}); }
   void Drop() override { dropped = true; }
+  std::optional<std::string> failure;
   bool LastDeltaOvershootPositive() const override { return deltaPositive; }
 };
 

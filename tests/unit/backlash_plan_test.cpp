@@ -30,11 +30,16 @@ class FakePort : public BacklashTickPort {
     if (failStatus) Raise("Erreur lecture état mouvement ZELT32, pas de réponse !");
     return moving[axis];
   }
-  void SendReturnMove(const ReturnMove& move) override { moves.push_back(move); }
+  bool SendTakeUp(int axis, int32_t steps) override {
+    if (failSendAxis == axis) Raise("Erreur ZELT32, l'axe Alpha a refusé l'ordre de déplacement !");
+    moves.push_back(axis == 0 ? ReturnMove{steps, 0} : ReturnMove{0, steps});
+    return true;
+  }
   void LogLine(std::string_view text) override { lines.emplace_back(text); }
 
   bool moving[2] = {false, false};
   bool failStatus = false;
+  int failSendAxis = -1;
   std::vector<int> asked;
   std::vector<ReturnMove> moves;
   std::vector<std::string> lines;
@@ -105,6 +110,51 @@ TEST(Backlash, StatusErrorKeepsTheTimerForTheNextTick) {
   EXPECT_EQ(port.moves.size(), 1u);
 }
 
+// The return move goes Delta first: when Alpha's part fails after Delta's went out, the retry
+// sends Alpha alone (Delta would land one backlash amount off), whatever the pause.
+TEST(Backlash, ARetriedTakeUpSendsOnlyThePartNotYetSent) {
+  for (int32_t pause : {0, 2000}) {
+    SCOPED_TRACE(pause);
+    const BacklashSettings settings = Settings(kBacklashNorth, pause);
+    BacklashTimerModel timer;
+    timer.Start(ApplyBacklash(settings, -1000, 1000, {}, {}).takeUp);
+    FakePort port;
+    port.failSendAxis = 0;
+    for (int tick = 0; tick < 10 && port.moves.empty(); ++tick) {
+      try {
+        timer.Tick(settings, port);
+      } catch (const DriverError&) {
+      }
+    }
+    ASSERT_EQ(port.moves.size(), 1u);
+    EXPECT_EQ(port.moves[0].deltaSteps, -4267);
+    EXPECT_TRUE(timer.Enabled());
+    port.failSendAxis = -1;
+    timer.Tick(settings, port);
+    ASSERT_EQ(port.moves.size(), 2u);
+    EXPECT_EQ(port.moves[1].alphaSteps, 4267);
+    EXPECT_EQ(port.moves[1].deltaSteps, 0);
+    EXPECT_FALSE(timer.Enabled());
+  }
+}
+
+// A controller that stays silent is not polled for ever: the take-up is given up after
+// kTakeUpAttempts failing ticks in a row, each raising for the caller to log.
+TEST(Backlash, ATakeUpThatKeepsFailingIsGivenUp) {
+  const BacklashSettings settings = Settings();
+  BacklashTimerModel timer;
+  timer.Start(ApplyBacklash(settings, -1, 0, {}, {}).takeUp);
+  FakePort port;
+  port.failStatus = true;
+  for (int tick = 1; tick <= kTakeUpAttempts; ++tick) {
+    EXPECT_THROW(timer.Tick(settings, port), DriverError);
+    EXPECT_EQ(timer.Enabled(), tick < kTakeUpAttempts) << tick;
+  }
+  port.failStatus = false;
+  timer.Tick(settings, port);
+  EXPECT_TRUE(port.moves.empty());
+}
+
 TEST(Backlash, NoOvershootNoTimerAndAnEarlierTakeUpIsDropped) {
   const BacklashSettings settings = Settings(kBacklashNorth, 0);
   BacklashTimerModel timer;
@@ -120,9 +170,8 @@ TEST(Backlash, NoOvershootNoTimerAndAnEarlierTakeUpIsDropped) {
   EXPECT_TRUE(timer.TakeUp().deltaPositive);  // kept for the park
   FakePort port;
   timer.Tick(settings, port);
-  ASSERT_EQ(port.moves.size(), 1u);
-  EXPECT_EQ(port.moves[0].alphaSteps, 0);
-  EXPECT_EQ(port.moves[0].deltaSteps, 0);
+  EXPECT_TRUE(port.moves.empty());
+  EXPECT_FALSE(timer.Enabled());
 
   BacklashSettings off = Settings();
   off.Backlash_Activated = false;

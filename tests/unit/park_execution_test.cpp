@@ -61,16 +61,91 @@ TEST(ParkExecution, ThreeSlewsThenParkedWithTheBacklashSwitchRestored) {
   }
 }
 
-// A stop between two slews leaves the park under way; the next idle tick goes on.
-TEST(ParkExecution, AStopInTheMiddleLeavesTheParkToGoOn) {
+// A stop ends the park whenever it comes: between two slews (the slew abort, a stop on the
+// host's thread, one the host's thread did not run) or inside a slew's start. Not parking, not
+// parked, the backlash switch back, and no tick sends anything more.
+TEST(ParkExecution, AStopEndsThePark) {
+  const struct {
+    const char* name;
+    void (*stop)(SlewFixture&);
+  } cases[] = {
+      {"slew abort", [](SlewFixture& f) { f.slew->Abort(); }},
+      {"host stop", [](SlewFixture& f) { f.axes.Revoke(); }},
+      {"worker stop",
+       [](SlewFixture& f) {
+         f.axes.onRevoke = nullptr;
+         f.axes.Revoke();
+       }},
+      {"inside the second slew's start",
+       [](SlewFixture& f) {
+         f.axes.beforeMove = [&f] { f.axes.Revoke(); };
+         f.parking->Tick();
+       }},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    SlewFixture f;
+    f.settings.backlash.Backlash_Activated = true;
+    f.PointAt(-1.0, 0.2);
+    f.parking->Park(0.5, 0.3);
+    c.stop(f);
+    const size_t orders = f.axes.orders.size();
+    for (int tick = 0; tick < 3; ++tick) f.parking->Tick();
+    EXPECT_EQ(f.axes.orders.size(), orders);
+    EXPECT_FALSE(f.park.Parking());
+    EXPECT_FALSE(f.park.Parked());
+    EXPECT_FALSE(f.parkTimer.running);
+    EXPECT_TRUE(f.settings.backlash.Backlash_Activated);
+  }
+}
+
+// A park asked again during a park keeps the switch the first one saved; unpark ends a park
+// under way.
+TEST(ParkExecution, ASecondParkKeepsTheSavedSwitchAndUnparkEndsThePark) {
   SlewFixture f;
+  f.settings.backlash.Backlash_Activated = true;
   f.PointAt(-1.0, 0.2);
   f.parking->Park(0.5, 0.3);
-  f.slew->Abort();
-  EXPECT_TRUE(f.park.Parking());
-  EXPECT_TRUE(f.parkTimer.running);
+  f.parking->Park(0.6, 0.3);
+  EXPECT_FALSE(f.settings.backlash.Backlash_Activated);
+  f.parking->Unpark();
+  EXPECT_FALSE(f.park.Parking());
+  EXPECT_FALSE(f.parkTimer.running);
+  EXPECT_TRUE(f.settings.backlash.Backlash_Activated);
+  const size_t orders = f.axes.orders.size();
   f.parking->Tick();
-  EXPECT_EQ(Slews(f), 2u);
+  EXPECT_EQ(f.axes.orders.size(), orders);
+}
+
+// A tick whose slew fails ends the park instead of trying again at every tick; the host's next
+// parking question raises the error, once.
+TEST(ParkExecution, AFailedTickEndsTheParkAndReachesTheNextParkingQuestionOnce) {
+  SlewFixture f;
+  f.settings.backlash.Backlash_Activated = true;
+  f.PointAt(-1.0, 0.2);
+  f.parking->Park(0.5, 0.3);
+  f.axes.failMoves = true;
+  EXPECT_NO_THROW(f.parking->Tick());
+  EXPECT_FALSE(f.parkTimer.running);
+  EXPECT_TRUE(f.settings.backlash.Backlash_Activated);
+  try {
+    f.parking->Parking();
+    ADD_FAILURE() << "the parking question did not raise";
+  } catch (const std::exception& e) {
+    EXPECT_STREQ(e.what(), "no answer");
+  }
+  EXPECT_FALSE(f.parking->Parking());
+}
+
+// The park's idle test is the slew's own: a second axis still to start is motion to come.
+TEST(ParkExecution, TheNextSlewWaitsForTheSecondAxisOfTheLast) {
+  SlewFixture f;
+  f.PointAt(-1.0, 0.5);
+  f.parking->Park(1.0, 0.45);  // fork mount: Alpha first, Delta from the delay timer
+  ASSERT_TRUE(f.slew->Pending());
+  f.parking->Tick();
+  EXPECT_EQ(f.axes.orders.size(), 1u);
+  EXPECT_EQ(f.park.Sequence().CurrentPhase(), ParkSequence::Phase::SecondSlewDue);
 }
 
 TEST(ParkExecution, AFirstSlewThatFailsLeavesNoParkAndTheBacklashOn) {

@@ -5,11 +5,14 @@
 
 #include <algorithm>
 #include <cmath>
+#include <memory>
+#include <string>
 
 #include "common/error.h"
 #include "connection/connection.h"
 #include "link/framed_orders.h"
 #include "motion/pulse_timer.h"
+#include "pointing/park_state.h"
 #include "support/sim_mount.h"
 
 namespace zelt::connection {
@@ -37,6 +40,15 @@ struct Connected : SimMount {
     const auto orders = OrderNames();
     return std::find(orders.begin(), orders.end(), name) != orders.end();
   }
+};
+
+// A park under way without motion (its first slew a no-op).
+class NoSlewPark final : public pointing::ParkActions {
+ public:
+  void Log(const std::string&) override {}
+  bool Slew(const pointing::ParkTarget&) override { return true; }
+  void StopAll() override {}
+  void MarkParked() override {}
 };
 
 std::string UpdateError(Connection& connection) {
@@ -106,12 +118,16 @@ TEST(ConnectionUpdate, JumpsAreToleratedSixTimesAndTheSeventhStopsTheTimers) {
 TEST(ConnectionUpdate, ASilentControllerStopsTheTimersAndTheCloseStillWorks) {
   Connected m;
   m.state->park.timer().Timer()->SetEnabled(true);
+  ASSERT_TRUE(m.state->consoleTimer.Timer());
+  m.state->consoleTimer.Timer()->SetEnabled(true);
   m.silent = true;
   EXPECT_EQ(UpdateError(m.connection()),
             std::string(kUpdateErrorPrefix) +
                 "Le port COM ne répond plus, pas de communication avec ZELT32....");
   EXPECT_FALSE(m.state->park.timer().Running());
   EXPECT_FALSE(m.state->pulses.AlphaTimer()->Enabled());
+  // The console goes on refreshing: it shows the state once the line is back.
+  EXPECT_TRUE(m.state->consoleTimer.Running());
   m.connection().CloseCodeurs();
   EXPECT_FALSE(m.connection().IsOpen());
   EXPECT_EQ(m.ports.OpenCount(), 0u);
@@ -150,6 +166,24 @@ TEST(ConnectionUpdate, KingSendsTheCorrectedRateWhileTheAlphaAxisIsIdle) {
   const double computed = m.state->console.values.Get().computedRate;
   EXPECT_NE(computed, m.state->settings.SpeedIntZELT.V_Guidage_AD);
   EXPECT_NEAR(computed, kSimSiderealRate, kSimSiderealRate * 0.01);
+}
+
+// A parked or parking mount gets no rate: a controller restarts its motor on SetRate.
+TEST(ConnectionUpdate, KingAndPecLeaveAParkedMountStill) {
+  for (const bool parking : {false, true}) {
+    SCOPED_TRACE(parking ? "parking" : "parked");
+    Connected m;
+    m.state->settings.King_Activated = m.state->settings.PEC_Activated = true;
+    if (parking) {
+      NoSlewPark actions;
+      m.state->park.Sequence().Start(0, 0, 0, actions);
+    } else {
+      m.state->park.SetParked(true);
+    }
+    m.ForgetOrders();
+    ASSERT_TRUE(m.connection().RetrieveDataAlphaDelta());
+    EXPECT_FALSE(m.Sent("SetRate"));
+  }
 }
 
 }  // namespace

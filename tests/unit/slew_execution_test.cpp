@@ -186,6 +186,84 @@ TEST(SlewExecution, StopDropsTheSecondAxisAndTheTakeUp) {
   EXPECT_FALSE(f.slew->Slewing());
 }
 
+// A stop that comes while the slew's first order waits for its axis (the wait pumps the host's
+// messages) ends the slew: nothing of it is sent, no second axis waits for the delay timer and
+// no take-up is armed, whichever way the slew starts.
+TEST(SlewExecution, AStopInsideTheStartWaitEndsTheSlew) {
+  const struct {
+    const char* name;
+    double toHourAngle, toDec;
+  } cases[] = {{"second axis delayed", 1.0, 0.45}, {"both at once", 0.3, 0.8}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    SlewFixture f;
+    f.backlash.extra = 100;
+    f.PointAt(-1.0, 0.5);
+    f.axes.beforeMove = [&] { f.axes.Revoke(); };
+    double ra = f.RaAt(c.toHourAngle);
+    EXPECT_EQ(f.slew->Start(ra, c.toDec, 0.8, 0.1), SlewStart::Stopped);
+    EXPECT_TRUE(f.axes.orders.empty());
+    EXPECT_FALSE(f.slew->Pending());
+    EXPECT_FALSE(f.delayTimer.running);
+    EXPECT_FALSE(f.backlash.takeUpStarted);
+    f.PointAt(1.0, 0.5);
+    f.slew->DelayTick();
+    EXPECT_TRUE(f.axes.orders.empty());
+    EXPECT_FALSE(f.slew->Slewing());
+  }
+}
+
+// A second axis started by a tick from an earlier decision is dropped when a stop came since,
+// even if nothing disabled the timer (a stop made off the host's thread).
+TEST(SlewExecution, TheDelayTickSendsNothingDecidedBeforeAStop) {
+  SlewFixture f;
+  f.PointAt(-1.0, 0.5);
+  double ra = f.RaAt(1.0);
+  ASSERT_EQ(f.slew->Start(ra, 0.45, 0.8, 0.1), SlewStart::Started);
+  f.axes.onRevoke = nullptr;
+  f.axes.Revoke();
+  f.PointAt(1.0, 0.5);
+  f.slew->DelayTick();
+  EXPECT_EQ(f.axes.orders.size(), 1u);
+  EXPECT_FALSE(f.slew->Pending());
+  EXPECT_FALSE(f.delayTimer.running);
+}
+
+// A GoTo asked while an axis still moves stops it and plans only once the axes rest.
+TEST(SlewExecution, AGotoWhileAnAxisMovesStopsItFirst) {
+  SlewFixture f;
+  f.PointAt(-1.0, 0.2);
+  f.axes.moving[1] = true;
+  double ra = f.RaAt(0.3);
+  ASSERT_EQ(f.slew->Start(ra, 0.5, 0.8, 0.1), SlewStart::Started);
+  ASSERT_EQ(f.axes.orders.size(), 2u);
+  EXPECT_EQ(f.axes.orders[0], "halt");
+  EXPECT_EQ(Parse(f.axes.orders[1]).head, "move");
+}
+
+// The delay timer's tick that fails ends the slew (no second axis, no take-up) and the host's
+// next end-of-slew poll raises its error, once.
+TEST(SlewExecution, AFailedDelayTickReachesTheNextEndPollOnce) {
+  SlewFixture f;
+  f.PointAt(-1.0, 0.5);
+  double ra = f.RaAt(1.0);
+  ASSERT_EQ(f.slew->Start(ra, 0.45, 0.8, 0.1), SlewStart::Started);
+  f.axes.failMoves = true;
+  f.PointAt(1.0, 0.5);
+  EXPECT_NO_THROW(f.slew->DelayTick());
+  EXPECT_FALSE(f.slew->Pending());
+  EXPECT_FALSE(f.delayTimer.running);
+  EXPECT_TRUE(f.backlash.dropped);
+  try {
+    f.slew->Slewing();
+    ADD_FAILURE() << "the end poll did not raise";
+  } catch (const std::exception& e) {
+    EXPECT_STREQ(e.what(), "no answer");
+  }
+  EXPECT_FALSE(f.slew->Slewing());
+  EXPECT_TRUE(Logged(f, "Exception dans TTimerRetardateur.TimerEvent : no answer"));
+}
+
 // The first axis stops short of a trigger it can never reach: the second axis starts at the
 // next tick rather than never.
 TEST(SlewExecution, SecondAxisStartsOnceTheFirstHasStopped) {

@@ -13,6 +13,12 @@
 // (PulseGuideDevice_DLL and IsPulseGuidingDevice_DLL), park (ParkTel_DLL and the park timer's
 // ticks), config (Init_telescope_Panel_DLL). Faults: none, silent, attempt, partial, garble, nak,
 // delay, hangup, restart. --row appends the cell's line of the matrix table to FILE.
+//
+// Phase stop: no line fault; the "fault" names the instant at which StopTelescopeEngineDevice_DLL
+// comes: start (from another thread, inside a GoTo's wait for a manual move to end), delayed
+// (a GoTo whose second axis waits for the delay timer), park (between the park's slews), takeup
+// (the backlash take-up's pause). Its verdict reads the simulator's order log (--order-log FILE):
+// no MoveSteps after the stop returned, and the slew reported over within 1 s.
 #include <algorithm>
 #include <chrono>
 #include <cmath>
@@ -216,6 +222,93 @@ std::vector<Call> RunPhase(Cell& cell, const std::string& phase, bool& connected
   return calls;
 }
 
+// The orders the simulator has logged so far, one line each.
+std::vector<std::string> OrderLines(const std::string& path) {
+  std::vector<std::string> lines;
+  std::ifstream file(path);
+  for (std::string line; std::getline(file, line);) lines.push_back(line);
+  return lines;
+}
+
+struct StopOutcome {
+  std::vector<Call> calls;
+  size_t movesAfter = 0;    // MoveSteps logged after the stop returned
+  double restSeconds = -1;  // from the stop's return to END reporting no slew; -1: never (1 s)
+};
+
+// The stop phase at one instant (see the header).
+StopOutcome RunStop(Cell& cell, const std::string& instant, const std::string& orderLog) {
+  HostDriver& d = cell.driver();
+  StopOutcome o;
+  double alpha = 0, delta = 0;
+  HOST_EXPORT(d, GetAlphaCodeursDevice_DLL)(&alpha);
+  HOST_EXPORT(d, GetDeltaCodeursDevice_DLL)(&delta);
+  constexpr double kTurn = 2 * 3.14159265358979323846;
+  double latitude = kLatitude, longitude = kLongitude, precision = 0;
+  const auto goTo = [&](double ra, double dec) {
+    ra = std::fmod(ra + kTurn, kTurn);
+    o.calls.push_back(cell.Run("InitTelescopeSeekerDevice_DLL", [&] {
+      return HOST_EXPORT(d, InitTelescopeSeekerDevice_DLL)(&ra, &dec, &latitude, &longitude,
+                                                           &precision);
+    }));
+  };
+  const auto stop = [&] {
+    return cell.Run("StopTelescopeEngineDevice_DLL",
+                    [&] { return HOST_EXPORT(d, StopTelescopeEngineDevice_DLL)(1, 1); });
+  };
+  size_t ordersAtStop = 0;
+  if (instant == "start") {
+    o.calls.push_back(cell.Run("MoveEngineDevice_DLL",
+                               [&] { return HOST_EXPORT(d, MoveEngineDevice_DLL)(3, 0); }));
+    cell.Pump(500);
+    // The GoTo stops the manual move and waits for the axis; the host's Stop comes meanwhile.
+    Call stopCall;
+    std::thread stopper([&] {
+      std::this_thread::sleep_for(std::chrono::milliseconds(100));
+      stopCall = stop();
+      ordersAtStop = OrderLines(orderLog).size();
+    });
+    goTo(alpha - 1.0, delta - 0.2);
+    stopper.join();
+    o.calls.push_back(stopCall);
+  } else {
+    if (instant == "delayed") {
+      goTo(alpha - 1.0, delta - 0.2);  // a long Alpha move and a short southward Delta move
+      cell.Pump(400);
+    } else if (instant == "park") {
+      o.calls.push_back(
+          cell.Run("ParkTel_DLL", [&] { return HOST_EXPORT(d, ParkTel_DLL)(0.5, 0.8); }));
+      cell.Pump(1500);
+    } else if (instant == "takeup") {
+      goTo(alpha + 0.05, delta - 0.05);  // negative moves: overshoot, then the take-up's pause
+      cell.Pump(1500);
+    } else {
+      throw HarnessError("unknown stop instant: " + instant);
+    }
+    o.calls.push_back(stop());
+    ordersAtStop = OrderLines(orderLog).size();
+  }
+  const auto stopped = Clock::now();
+  for (int i = 0; i < 10 && o.restSeconds < 0; ++i) {
+    if (HOST_EXPORT(d, END_TelescopeSeekerDevice_DLL)() == 1)
+      o.restSeconds = std::chrono::duration<double>(Clock::now() - stopped).count();
+    else
+      cell.Pump(100);
+  }
+  // Long enough for every tick that could still send: the delay timer, the park's next slew,
+  // the take-up's pause.
+  cell.Pump(4000);
+  const std::vector<std::string> lines = OrderLines(orderLog);
+  for (size_t i = ordersAtStop; i < lines.size(); ++i)
+    o.movesAfter += lines[i].find("MoveSteps") != std::string::npos;
+  o.calls.push_back(cell.Run("IsParkingDevice_DLL", [&] {
+    Bool8 parking = 0;
+    HOST_EXPORT(d, IsParkingDevice_DLL)(&parking);
+    return int{parking};
+  }));
+  return o;
+}
+
 std::string Cleaned(std::string text) {
   std::replace(text.begin(), text.end(), '|', '/');
   std::replace(text.begin(), text.end(), '\n', ' ');
@@ -241,6 +334,10 @@ int RunFaults(HostDriver& driver, const ScenarioOptions& options, std::ostream& 
                         std::stoi(options.Value("read-timeout", "200")));
     store->WriteInteger("TimeOutMs_ConnectionsWrite",
                         std::stoi(options.Value("write-timeout", "200")));
+    if (phase == "stop" && fault == "takeup") {
+      store->WriteBool("Backlash_Activated", true);
+      store->WriteInteger("Backlash_Pause", 3000);
+    }
   }
   WriteControl(control, "");
 
@@ -264,8 +361,21 @@ int RunFaults(HostDriver& driver, const ScenarioOptions& options, std::ostream& 
   out << Format("phase %s, fault %s\n", phase, fault) << std::flush;
   bool connected = false;
   if (phase != "startup" && phase != "config") connected = cell.Connect().result == 1;
-  WriteControl(control, FaultText(fault, phase));
-  const std::vector<Call> calls = RunPhase(cell, phase, connected);
+  std::vector<Call> calls;
+  if (phase == "stop") {
+    const std::string orderLog = options.Value("order-log", "");
+    if (orderLog.empty()) throw HarnessError("the stop phase needs --order-log FILE");
+    const StopOutcome stopped = RunStop(cell, fault, orderLog);
+    calls = stopped.calls;
+    checks.Expect(stopped.movesAfter == 0, Format("no move order after the stop returned (%d)",
+                                                  static_cast<int>(stopped.movesAfter)));
+    checks.Expect(stopped.restSeconds >= 0 && stopped.restSeconds <= 1.0,
+                  Format("the slew over within 1 s of the stop (%.2f s)", stopped.restSeconds));
+    checks.Expect(calls.back().result == 0, "no park under way after the stop");
+  } else {
+    WriteControl(control, FaultText(fault, phase));
+    calls = RunPhase(cell, phase, connected);
+  }
   WriteControl(control, "");
   // The fault is gone once the late replies have come and a dropped line is back.
   cell.Pump(kSettleMs);
@@ -275,7 +385,7 @@ int RunFaults(HostDriver& driver, const ScenarioOptions& options, std::ostream& 
   if (connected) {
     // A hung-up line stays dead for the open port; the others must answer again.
     after.push_back(cell.Update());
-    if (phase == "slew" || phase == "park") after.push_back(cell.StopAll());
+    if (phase == "slew" || phase == "park" || phase == "stop") after.push_back(cell.StopAll());
     after.push_back(cell.Close());
   }
   // Connect again, look once, close: the driver is usable.

@@ -55,7 +55,7 @@ Bool8 ZELT_STDCALL StopTelescopeEngineDevice_DLL(uint8_t stopAlpha, uint8_t stop
 
 Bool8 ZELT_STDCALL Stop_ALL_TelescopeEngineDevice_DLL() {
   return HostBool([&] {
-    Driver().axes.STOP_ALL_Telescope();
+    Driver().axes.StopAllMotion();
     return true;
   });
 }

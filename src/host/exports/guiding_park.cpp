@@ -50,7 +50,7 @@ Bool8 ZELT_STDCALL IsParkedDevice_DLL(Bool8* parked) {
 
 Bool8 ZELT_STDCALL IsParkingDevice_DLL(Bool8* parking) {
   return HostBool([&] {
-    zelt::host::OutArgument(parking) = Driver().park.Parking() ? 1 : 0;
+    zelt::host::OutArgument(parking) = Driver().parking->Parking() ? 1 : 0;
     return true;
   });
 }
