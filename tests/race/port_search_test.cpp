@@ -103,6 +103,7 @@ class PortBank final : public platform::SerialPorts {
     done = 0;
     return Gone() ? false : inner_.Read(h, bytes, count, done);
   }
+  uint32_t InputWaiting(SerialHandle h) override { return Gone() ? 0 : inner_.InputWaiting(h); }
 
  private:
   Device Current() const {
