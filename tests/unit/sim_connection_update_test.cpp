@@ -27,8 +27,9 @@ using Bytes = test::ScriptedSerialPorts::Bytes;
 // A connected mount: fixed port COM1, fork mount, calibrated on (1.0, 0.5); buffers emptied by
 // flushing the output (the default) unless `purge`.
 struct Connected : SimMount {
-  explicit Connected(bool purge = false) {
+  explicit Connected(bool purge = false, bool german = false) {
     auto store = settings.Open();
+    store->WriteBool("Monture_Allemande", german);
     store->WriteInteger("Port", 1);
     store->WriteBool("FindAutoPort", false);
     store->WriteBool("PurgeCommMethod", purge);
@@ -221,6 +222,26 @@ TEST(ConnectionUpdate, ASilentControllerStopsTheTimersAndTheCloseStillWorks) {
   m.connection().CloseCodeurs();
   EXPECT_FALSE(m.connection().IsOpen());
   EXPECT_EQ(m.ports.OpenCount(), 0u);
+}
+
+// The side is stored for the next start-up; a store that cannot take it costs the side, not
+// the update.
+TEST(ConnectionUpdate, AStoreThatCannotBeWrittenDoesNotFailTheUpdate) {
+  Connected m(false, true);
+  ASSERT_FALSE(m.state->position.TubeWest());
+  m.state->position.SetTubeWest(true);  // the update finds the tube east: the side changes
+  m.settings.FailWrites(true);
+  EXPECT_TRUE(m.connection().RetrieveDataAlphaDelta());
+  EXPECT_FALSE(m.state->position.TubeWest());
+  const auto log = m.LogTexts();
+  EXPECT_NE(std::find_if(log.begin(), log.end(),
+                         [](const std::string& line) {
+                           return line.rfind(
+                                      "(RetrieveDataAlphaDelta_Internal) Côté du tube non "
+                                      "enregistré : ",
+                                      0) == 0;
+                         }),
+            log.end());
 }
 
 TEST(ConnectionUpdate, AMovingAlphaAxisGetsNoTrackingQueryNorPecOrdersUntilIdle) {
