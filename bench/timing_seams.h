@@ -92,6 +92,9 @@ class TimedSerialPorts final : public platform::SerialPorts {
     Record({Kind::Read, begin, SteadyNs(), {bytes, bytes + done}, count});
     return ok;
   }
+  uint32_t InputWaiting(platform::SerialHandle handle) override {
+    return inner_.InputWaiting(handle);
+  }
 
  private:
   void Record(Call call) {

@@ -35,6 +35,7 @@ std::string ParseOptions(const std::vector<std::string>& arguments, SimOptions& 
       {"--pty", text(options.ptyLink)},
       {"--tcp", number(0, 65535, options.tcpPort)},
       {"--state", text(options.stateFile)},
+      {"--truth", text(options.truthFile)},
       {"--version", text(options.versionText)},
       {"--silent-axis", number(0, 1, options.faults.silentAxis)},
       {"--answer-on-attempt", number(1, 1000, options.faults.answerOnAttempt)},
@@ -141,6 +142,10 @@ Link (exactly one):
 Options:
   --state FILE           keep the parameter memories, counters and parked flag in FILE:
                          loaded at start, rewritten atomically on change and at exit
+  --truth FILE           the mount as it is, rewritten atomically after every order: the
+                         order's time (us), both counters, both axes' velocities
+                         (microsteps/s) and busy flags, and the parked flag, one "key value"
+                         a line
   --version TEXT         version text, right-aligned in 14 bytes (default "ZELT32 V1.2.10")
   --pace                 run the line at 19200 baud 8N1 both ways, about 521 us per byte: an
                          order counts as received (and is logged and run) when its last byte

@@ -18,6 +18,7 @@ struct SimOptions {
   std::string ptyLink;  // --pty: symbolic link to create for the pty's device
   int tcpPort = -1;     // --tcp: port on 127.0.0.1 (0: any free port), -1 when not asked
   std::string stateFile;
+  std::string truthFile;
   std::string versionText = std::string(kDefaultVersionText);
   bool pace = false;  // 19200 baud 8N1 pacing of the line, both ways
   FaultOptions faults;

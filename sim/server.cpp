@@ -8,6 +8,7 @@
 
 #include "common/error.h"
 #include "platform/whole_file.h"
+#include "sim/atomic_file.h"
 #include "sim/state_file.h"
 
 namespace zelt::sim {
@@ -155,6 +156,7 @@ void Server::Handle(const Exchange& exchange) {
   }
   if (options_.verbose) std::fputs(line.c_str(), stderr);
   Schedule(exchange.reply, exchange.timeUs);
+  WriteTruth(exchange.timeUs);
   if (armed_.hangupAfter > 0 && ++ordersOnLine_ >= armed_.hangupAfter) hangUpPending_ = true;
 }
 
@@ -200,6 +202,15 @@ void Server::ResetConnection() {
   ordersOnLine_ = 0;
   hangUpPending_ = false;
   drainStartUs_ = -1;
+}
+
+void Server::WriteTruth(int64_t nowUs) {
+  if (options_.truthFile.empty()) return;
+  try {
+    ReplaceFile(options_.truthFile, TruthText(model_, nowUs));
+  } catch (const std::exception& e) {
+    std::fprintf(stderr, "zelt32-sim: %s\n", e.what());
+  }
 }
 
 void Server::Save(int64_t nowUs) {

@@ -47,6 +47,8 @@ class Server {
   void SendDue(int64_t nowUs);
   void ResetConnection();
   void Save(int64_t nowUs);
+  // The mount as it is when an order is run, for the tools that judge the driver.
+  void WriteTruth(int64_t nowUs);
   void ReadFaultControl(int64_t nowUs);
 
   const SimOptions& options_;

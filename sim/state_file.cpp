@@ -57,6 +57,19 @@ std::string StateText(const SavedState& state) {
   return text;
 }
 
+std::string TruthText(ControllerModel& model, int64_t nowUs) {
+  std::string text = "zelt32-sim truth 1\n";
+  text += Format("time %d\n", nowUs);
+  for (int axis = 0; axis < 2; ++axis)
+    text += Format("counter%d %d\n", axis, model.Axis(axis).Counter(nowUs));
+  for (int axis = 0; axis < 2; ++axis)
+    text += Format("velocity%d %.3f\n", axis, model.Axis(axis).Velocity(nowUs));
+  for (int axis = 0; axis < 2; ++axis)
+    text += Format("busy%d %d\n", axis, model.Axis(axis).Busy(nowUs) ? 1 : 0);
+  text += Format("parked %d\n", model.Axis(0).Parked() ? 1 : 0);
+  return text;
+}
+
 SavedState ParseStateText(const std::string& text) {
   std::istringstream in(text);
   std::string line;

@@ -23,6 +23,12 @@ std::optional<SavedState> LoadState(const std::string& path);
 void SaveState(const std::string& path, const SavedState& state);
 
 std::string StateText(const SavedState& state);
+
+// The mount at `nowUs`, for the tools that judge the driver against it:
+//   zelt32-sim truth 1
+//   time <us>  counter0 <n>  counter1 <n>  velocity0 <microsteps/s>  velocity1 <...>
+//   busy0 0|1  busy1 0|1  parked 0|1          (one "key value" a line)
+std::string TruthText(ControllerModel& model, int64_t nowUs);
 // Raises DriverError (without the file name) when `text` is not a complete state.
 SavedState ParseStateText(const std::string& text);
 

@@ -16,10 +16,13 @@ class MemorySettings final : public platform::SettingsStoreOpener {
   std::unique_ptr<platform::SettingsStore> Open() const override;
 
   platform::StoredValues& values() { return *values_; }
+  // From now on every write raises, as a store the user may not write (tests).
+  void FailWrites(bool fail) { *failWrites_ = fail; }
   const platform::StoredValues& values() const { return *values_; }
 
  private:
   std::shared_ptr<platform::StoredValues> values_ = std::make_shared<platform::StoredValues>();
+  std::shared_ptr<bool> failWrites_ = std::make_shared<bool>(false);
 };
 
 }  // namespace zelt::config

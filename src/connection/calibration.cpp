@@ -1,5 +1,6 @@
 // The calibration: a known sky position tied to the current step counters.
 #include "position/calibration.h"
+#include "common/error.h"
 #include "common/format.h"
 #include "connection/connection.h"
 #include "diag/log.h"
@@ -19,6 +20,14 @@ bool Connection::Calibrate(double alpha, double delta) {
   Log& log = parts_.log;
   log.TraceBegin(kPlace);
   log.LogLine(kPlace, "Start Calibrate " + ShortestText(alpha) + " " + ShortestText(delta));
+  // Every later update, the close's stored position and the next start-up would carry it.
+  if (!position::CalibrationPositionValid(alpha, delta)) {
+    const std::string text = std::string(kCalibrationRefusedText) + "alpha=" + ShortestText(alpha) +
+                             " delta=" + ShortestText(delta);
+    log.LogLine(kPlace, text);
+    log.TraceEnd(kPlace);
+    Raise(text);
+  }
   bool result = false;
   if (!parts_.axes.AxisBusy(link::kAlphaAxis)) {
     int32_t rawAlpha = 0;

@@ -10,11 +10,14 @@
 #pragma once
 
 #include <cstdint>
+#include <optional>
 #include <string>
 
 #include "config/settings_records.h"
 #include "diag/console_state.h"
+#include "link/replies.h"
 #include "motion/pec_state.h"
+#include "position/jump_check.h"
 
 namespace zelt {
 class Log;
@@ -24,7 +27,8 @@ class Console;
 }
 namespace zelt::link {
 class ControllerLink;
-}
+class ExchangeWatch;
+}  // namespace zelt::link
 namespace zelt::motion {
 class AxisControl;
 class PulseGuiding;
@@ -77,6 +81,11 @@ inline constexpr const char* kUpdateErrorPrefix =
     "Erreur ZELT32, lecture périodique des codeurs -> ";
 inline constexpr const char* kPortSilentText =
     "Le port COM ne répond plus, pas de communication avec ZELT32....";
+inline constexpr const char* kOutOfStepText =
+    "Lecture des codeurs désynchronisée (réponses tardives de ZELT32), position non mise à jour !";
+inline constexpr const char* kParkedUnknownText =
+    "L'état parqué de la monture n'a pas pu être lu, pas de réponse de ZELT32 !";
+inline constexpr const char* kCalibrationRefusedText = "Calibration refusée, position invalide : ";
 inline constexpr const char* kCalibrateFailedText =
     "ZELT 32 initialisation -> Erreur fatale, Calibrate a échoué !";
 
@@ -98,7 +107,9 @@ class Connection {
 
   // Ties the sky position (`alpha` right ascension, `delta` declination, radians) to the
   // current step counters. False when the Alpha axis is busy, or when the counters cannot be
-  // read (logged; nothing is calibrated then). Raises what the status question raises.
+  // read (logged; nothing is calibrated then). Raises kCalibrationRefusedText (nothing changed)
+  // for a non-finite value or a declination beyond +-90 degrees, and what the status question
+  // raises.
   bool Calibrate(double alpha, double delta);
 
   // One periodic update: counters to sky position, pier side, measured rates, the tracking
@@ -108,7 +119,8 @@ class Connection {
   bool RetrieveDataAlphaDelta();
 
   // The close (CloseCodeursDevice_DLL): stops and frees the timers, closes the port, stores the
-  // last position and the pier side, frees the console. Never raises; safe when closed.
+  // last position and the pier side when a start-up read the settings since the last close,
+  // frees the console. Never raises; safe when closed.
   void CloseCodeurs();
 
   // Opens COM port n without the start-up (demo, fixtures): the port, its buffers emptied, the
@@ -124,8 +136,8 @@ class Connection {
   // goes on.
   void StopTimers();
 
-  // Consecutive rejected counter readings (process-wide, never reset by a start-up).
-  uint16_t JumpCount() const { return jumpCount_; }
+  // Consecutive rejected counter readings, started again by each start-up.
+  uint16_t JumpCount() const { return jump_.count; }
   int32_t UpdateIntervalMs() const { return updateIntervalMs_; }
 
  private:
@@ -133,14 +145,31 @@ class Connection {
   void CreateTimers();
   void FreeTimers();
   bool FindController(uint8_t& port);
-  void ReconcileParameters();
+  void ReconcileParameters(const link::ExchangeWatch& watch);
+  void StorePosition();
+  // The parked byte, asked twice at most; raises kParkedUnknownText when no reply came.
+  bool AskParked();
   void AskTelescopeOrientation(int32_t callerHandle, double latitude);
   bool InitSteps(int32_t& intervalMs, int32_t callerHandle, double latitude, double longitude);
   bool UpdateSteps();
 
+  // The update's reading orders: both counters, then the tracking state when Alpha is idle.
+  struct Reading {
+    int32_t rawAlpha = 0;
+    int32_t rawDelta = 0;
+    bool alphaIdle = false;
+    std::optional<link::TrackingState> tracking;
+  };
+  // The reading orders, repeated once when an exchange was out of step; raises kOutOfStepText
+  // when the second round is out of step too, kPortSilentText (timers stopped) at the first
+  // silent exchange.
+  Reading ReadInStep();
+
   ConnectionParts parts_;
   bool logProblemShown_ = false;  // the missing log folder is told once per load
-  uint16_t jumpCount_ = 0;
+  bool settingsRead_ = false;     // a start-up read the settings since the last close
+  position::JumpState jump_;
+  double jumpTime_ = 0;  // universal time of the last reading the jump check saw
   int32_t updateIntervalMs_ = 0;
 };
 

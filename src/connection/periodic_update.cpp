@@ -55,17 +55,23 @@ bool Connection::UpdateSteps() {
   parts_.position.SetPosition(record);
   log.LogLine(kPlace, Format("Delta Time=%1.10f rad", elapsed));
 
-  int32_t rawA = 0;
-  int32_t rawD = 0;
-  if (link::ReadAlphaDeltaEncoder(parts_.link.exchange(), parts_.link.Handle(), rawA, rawD) != 0) {
-    StopTimers();
-    Raise(kPortSilentText);
-  }
+  // The reading orders, in step with the controller or not at all: a late reply taken for
+  // another order's would be a wrong position reported as true.
+  const Reading reading = ReadInStep();
+  const int32_t rawA = reading.rawAlpha;
+  const int32_t rawD = reading.rawDelta;
   log.LogLine(kPlace, Format("ReadAlphaDeltaEncoder %d , %d", rawA, rawD));
 
+  // The axes can have travelled at their fastest pointing rate, Alpha also tracking, since the
+  // rejected reading.
+  const double seconds = (updateTime - jumpTime_) * 86400.0;
+  const position::JumpTravel travel = {
+      position::MaxTravel(speeds.V_Point_R_AD + speeds.V_Guidage_AD, seconds),
+      position::MaxTravel(speeds.V_Point_R_DEC, seconds)};
   const position::JumpCheck jump =
-      position::CheckCounterJump(jumpCount_, record.PrevRawAlpha, rawA, record.PrevRawDelta, rawD,
-                                 speeds.Resol_AD, speeds.Resol_DEC);
+      position::CheckCounterJump(jump_, record.PrevRawAlpha, rawA, record.PrevRawDelta, rawD,
+                                 speeds.Resol_AD, speeds.Resol_DEC, travel);
+  jumpTime_ = updateTime;
   for (const std::string& line : jump.logLines) log.LogLine(kPlace, line);
   if (jump.verdict == position::JumpVerdict::Fatal) {
     StopTimers();
@@ -92,7 +98,12 @@ bool Connection::UpdateSteps() {
 
   if (settings.Monture_Allemande && fix.tubeWest != parts_.position.TubeWest()) {
     // The store keeps the side for the next start-up; written when it changes, not each second.
-    config::WriteRegistryBool(parts_.settingsStore, "TelescopeZenithOuest", fix.tubeWest);
+    // A store that cannot be written loses it until the close, not the position.
+    try {
+      config::WriteRegistryBool(parts_.settingsStore, "TelescopeZenithOuest", fix.tubeWest);
+    } catch (const DriverError& e) {
+      log.LogLine(kPlace, std::string("Côté du tube non enregistré : ") + e.what());
+    }
   }
   parts_.position.SetTubeWest(fix.tubeWest);
 
@@ -103,17 +114,13 @@ bool Connection::UpdateSteps() {
   const long double h = position::HourAngle(parts_.clock, settings.Longitude, fix.alpha);
   const position::HourAngleSplit hourAngle = position::SplitHourAngle(h);
   double pecPosition = 0;
-  if (!parts_.axes.AxisBusy(link::kAlphaAxis)) {
+  if (reading.alphaIdle) {
     log.LogLine(kPlace, "No Slewing...");
-    std::string reply;
-    const bool acknowledged =
-        parts_.link.Send(link::framed::TrackingStateQuery(), link::kAlphaAxis, reply);
-    const TrackingReading reading =
-        ReadTracking(link::ReadTrackingState(acknowledged, reply), speeds.DIR_AD);
+    const TrackingReading tracking = ReadTracking(reading.tracking, speeds.DIR_AD);
     parts_.consoleValues.values.With(
-        [&](diag::InfosConsoleVar& v) { ApplyTrackingToConsole(v, reading); });
-    if (reading.rateReported)
-      parts_.pec.With([&](motion::PecState& pec) { pec.PecIndex = reading.pecIndex; });
+        [&](diag::InfosConsoleVar& v) { ApplyTrackingToConsole(v, tracking); });
+    if (tracking.rateReported)
+      parts_.pec.With([&](motion::PecState& pec) { pec.PecIndex = tracking.pecIndex; });
     log.LogLine(kPlace, "Index Pec done...");
 
     // A parked mount keeps its motors still: a controller restarts one on a new rate.
@@ -151,6 +158,37 @@ bool Connection::UpdateSteps() {
   log.LogLine(kPlace, "InfosConsoleVar console var done");
   log.TraceExit(kPlace);
   return true;
+}
+
+Connection::Reading Connection::ReadInStep() {
+  Log& log = parts_.log;
+  link::PortExchange& exchange = parts_.link.exchange();
+  const link::SerialHandle handle = parts_.link.Handle();
+  link::ExchangeWatch watch(exchange);
+  // A dead line ends the update at its first silent exchange.
+  const auto silent = [&] {
+    StopTimers();
+    Raise(kPortSilentText);
+  };
+  for (int round = 0;; ++round) {
+    watch.Restart();
+    Reading reading;
+    if (link::ReadAlphaDeltaEncoder(exchange, handle, reading.rawAlpha, reading.rawDelta) != 0)
+      silent();
+    reading.alphaIdle = !parts_.axes.AxisBusy(link::kAlphaAxis);
+    if (reading.alphaIdle) {
+      std::string reply;
+      const bool acknowledged =
+          parts_.link.Send(link::framed::TrackingStateQuery(), link::kAlphaAxis, reply);
+      if (watch.Silent()) silent();
+      reading.tracking = link::ReadTrackingState(acknowledged, reply);
+    }
+    exchange.SettleLine(handle);
+    if (!watch.OutOfStep()) return reading;
+    // The late bytes are gone with the line quiet: the orders once more.
+    log.LogLine(kPlace, round == 0 ? "Lecture désynchronisée, relue" : kOutOfStepText);
+    if (round > 0) Raise(kOutOfStepText);
+  }
 }
 
 }  // namespace zelt::connection

@@ -58,6 +58,23 @@ void Connection::Close() {
   parts_.link.Close();
 }
 
+void Connection::StorePosition() {
+  const position::PositionRecord record = parts_.position.Position();
+  {
+    const auto store = parts_.settingsStore.Open();
+    parts_.log.LogLine(
+        kPlace, "Close codeur " + ShortestText(record.Alpha) + " " + ShortestText(record.Delta));
+    store->WriteFloat("LastAlpha", record.Alpha);
+    store->WriteFloat("LastDelta", record.Delta);
+    store->WriteBool("TelescopeZenithOuest", parts_.position.TubeWest());
+  }
+  if (!parts_.documentsFolder.empty()) {
+    config::IniFile file(config::SettingsFilePath(parts_.documentsFolder));
+    file.WriteString("Configuration", "LastDelta", ShortestText(record.Delta));
+    file.WriteString("Configuration", "LastAlpha", ShortestText(record.Alpha));
+  }
+}
+
 void Connection::CloseCodeurs() {
   Log& log = parts_.log;
   log.TraceBegin(kPlace);
@@ -68,19 +85,13 @@ void Connection::CloseCodeurs() {
     FreeTimers();
     parts_.link.Close();
 
-    const position::PositionRecord record = parts_.position.Position();
-    {
-      const auto store = parts_.settingsStore.Open();
-      log.LogLine(kPlace,
-                  "Close codeur " + ShortestText(record.Alpha) + " " + ShortestText(record.Delta));
-      store->WriteFloat("LastAlpha", record.Alpha);
-      store->WriteFloat("LastDelta", record.Delta);
-      store->WriteBool("TelescopeZenithOuest", parts_.position.TubeWest());
-    }
-    if (!parts_.documentsFolder.empty()) {
-      config::IniFile file(config::SettingsFilePath(parts_.documentsFolder));
-      file.WriteString("Configuration", "LastDelta", ShortestText(record.Delta));
-      file.WriteString("Configuration", "LastAlpha", ShortestText(record.Alpha));
+    // Without a start-up in this session the position and side are defaults, not the mount's:
+    // stored, they would calibrate the next start-up of a parked mount on the wrong side.
+    if (settingsRead_) {
+      settingsRead_ = false;
+      StorePosition();
+    } else {
+      log.LogLine(kPlace, "Close codeur sans initialisation : position non enregistrée");
     }
   } catch (...) {
     // The close never fails: a store or file that cannot be written loses the last position.

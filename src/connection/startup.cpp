@@ -81,7 +81,10 @@ bool Connection::InitSteps(int32_t& intervalMs, int32_t callerHandle, double lat
     record.Alpha = values.LastAlpha;
     record.Delta = values.LastDelta;
     parts_.position.SetPosition(record);
+    // From here the close stores the position and the side: they were read, not defaults.
+    settingsRead_ = true;
   }
+  jump_ = {};
 
   uint8_t port = parts_.link.settings().port;
   if (!FindController(port)) {
@@ -92,16 +95,28 @@ bool Connection::InitSteps(int32_t& intervalMs, int32_t callerHandle, double lat
   }
 
   uint8_t version[2][3] = {};
+  bool versionRead[2] = {};
   {
     link::TProcessingBox box(parts_.ui, "Lecture version firmware et init ZELT32....");
     box.Show();
     box.Refresh();
-    for (int axis : {link::kAlphaAxis, link::kDeltaAxis})
-      link::GetVersionAxes(parts_.link.exchange(), port, axis, version[axis][0], version[axis][1],
-                           version[axis][2]);
+    for (int axis : {link::kAlphaAxis, link::kDeltaAxis}) {
+      versionRead[axis] = link::GetVersionAxes(parts_.link.exchange(), port, axis, version[axis][0],
+                                               version[axis][1], version[axis][2]);
+      if (!versionRead[axis]) break;  // a silent line costs one exchange, not two
+    }
   }
   log.LogLine(kPlace, Format("RA  version %d.%d.%d", version[0][0], version[0][1], version[0][2]));
   log.LogLine(kPlace, Format("DEC version %d.%d.%d", version[1][0], version[1][1], version[1][2]));
+  if (!versionRead[0] || !versionRead[1]) {
+    // Zeros read as a version would ask for an update of a firmware nobody has seen.
+    parts_.ui.Inform("firmware_unread",
+                     Format("Erreur Fatale, la version firmware de l'axe %s de ZELT32 n'a pas pu "
+                            "être lue (pas de réponse) !",
+                            versionRead[0] ? "Delta" : "Alpha"));
+    log.LogLine(kPlace, "Version not read, FATAL error...");
+    return false;
+  }
   if (!link::VersionCompatible(version[0][0], version[0][1], version[0][2], version[1][0],
                                version[1][1], version[1][2])) {
     parts_.ui.Inform("firmware_refused",
@@ -120,31 +135,32 @@ bool Connection::InitSteps(int32_t& intervalMs, int32_t callerHandle, double lat
     return false;
   }
 
-  ReconcileParameters();
+  // A controller that stops answering ends the start-up at its first silent exchange.
+  link::ExchangeWatch watch(parts_.link.exchange());
+  ReconcileParameters(watch);
 
-  std::string reply;
-  const bool acknowledged =
-      parts_.link.Send(link::framed::TrackingStateQuery(), link::kAlphaAxis, reply);
-  const bool parked = ParkedAtStartup(link::ReadTrackingState(acknowledged, reply));
+  const bool parked = AskParked();
   parts_.park.SetParked(parked);
   const SettingsRecords& settings = parts_.settings;
   if (parked) {
-    // Universal time, as every sky angle of the driver.
+    log.LogLine(kPlace, "Parks is Active!");
+    {
+      link::TProcessingBox box(
+          parts_.ui, settings.Monture_Allemande
+                         ? "Telescope parké : orientation tube monture Allemande connue..."
+                         : "Telescope parké...");
+      if (settings.Monture_Allemande) box.SetWidth(520);
+      box.Show();
+      box.Refresh();
+      parts_.clock.Sleep(2000);
+    }
+    // After the wait: the sky turned on by 2 s meanwhile, and the calibration comes next.
     const position::SkyPosition sky = position::ParkedPosition(
         settings.Longitude, parts_.clock.UtcNow(), settings.park.Park_AH, settings.park.Park_Dec);
     position::PositionRecord record = parts_.position.Position();
     record.Alpha = sky.alpha;
     record.Delta = sky.delta;
     parts_.position.SetPosition(record);
-    log.LogLine(kPlace, "Parks is Active!");
-    link::TProcessingBox box(parts_.ui,
-                             settings.Monture_Allemande
-                                 ? "Telescope parké : orientation tube monture Allemande connue..."
-                                 : "Telescope parké...");
-    if (settings.Monture_Allemande) box.SetWidth(520);
-    box.Show();
-    box.Refresh();
-    parts_.clock.Sleep(2000);
   } else if (settings.Monture_Allemande) {
     AskTelescopeOrientation(callerHandle, latitude);
   }
@@ -211,13 +227,28 @@ bool Connection::FindController(uint8_t& port) {
   return false;
 }
 
-void Connection::ReconcileParameters() {
+bool Connection::AskParked() {
+  // Not knowing is no "not parked": the position would be calibrated on the last one stored,
+  // off by the sky's turn since the close.
+  for (int asked = 0; asked < 2; ++asked) {
+    std::string reply;
+    const bool acknowledged =
+        parts_.link.Send(link::framed::TrackingStateQuery(), link::kAlphaAxis, reply);
+    const auto state = link::ReadTrackingState(acknowledged, reply);
+    if (state) return ParkedAtStartup(state);
+    parts_.log.LogLine(kPlace, "Etat parqué non lu");
+  }
+  Raise(kParkedUnknownText);
+}
+
+void Connection::ReconcileParameters(const link::ExchangeWatch& watch) {
   const std::unique_ptr<platform::SettingsStore> store = parts_.settingsStore.Open();
   SettingsRecords& settings = parts_.settings;
   bool resolutionChanged = false;
   for (int axis : {link::kAlphaAxis, link::kDeltaAxis}) {
     std::string reply;
     const bool acknowledged = parts_.link.Send(link::framed::ParameterBlockQuery(), axis, reply);
+    if (watch.Silent()) Raise(kPortSilentText);
     const AxisReconciliation result =
         ReconcileAxis(axis, link::ReadParameterBlock(acknowledged, reply), settings.SpeedIntZELT);
     for (const std::string& line : result.logLines) parts_.log.LogLine(kPlace, line);

@@ -12,7 +12,10 @@ namespace zelt::link {
 namespace {
 
 constexpr int kStatusExchanges = 3;
-constexpr int kCounterExchanges = 5;
+// A controller that stayed silent through the three attempts of one exchange is gone: asking
+// again would only hold the caller's thread (a dead line cost 45 s a poll with five).
+constexpr int kCounterExchanges = 1;
+constexpr int kReadyExchanges = 1;
 constexpr uint8_t kReadyReply = 1;
 constexpr uint8_t kCarriageReturn = 13;
 constexpr uint8_t kLineReplyLen = 80;  // the one reply length that ends at a carriage return
@@ -37,7 +40,7 @@ std::optional<uint8_t> QueryStatus(PortExchange& link, SerialHandle handle, int 
 }
 
 int DeviceReady(PortExchange& link, SerialHandle handle, int axis) {
-  const auto status = QueryStatus(link, handle, axis);
+  const auto status = RawOrder(link, handle, axis, StatusQuery, kReadyExchanges);
   if (!status) return -1;
   return *status == kReadyReply ? 1 : 0;
 }

@@ -25,10 +25,11 @@ std::optional<uint8_t> RawOrder(PortExchange& link, SerialHandle handle, int axi
 // nothing when it does not answer.
 std::optional<uint8_t> QueryStatus(PortExchange& link, SerialHandle handle, int axis);
 
-// 1 when the axis reports ready, 0 when it answered something else, -1 when it did not answer.
+// 1 when the axis reports ready, 0 when it answered something else, -1 when it did not answer
+// one exchange (its three attempts).
 int DeviceReady(PortExchange& link, SerialHandle handle, int axis);
 
-// Byte n (0 = least significant, ..3) of the axis's step counter, at most five exchanges.
+// Byte n (0 = least significant, ..3) of the axis's step counter, one exchange (three attempts).
 // Raises "Lecture codeurs, pas de données venant de VIVOZA" when the controller is silent.
 uint8_t ReadEncoder(PortExchange& link, SerialHandle handle, int n, int axis);
 

@@ -1,6 +1,7 @@
 #include "link/firmware_version.h"
 
 #include <string>
+#include <tuple>
 
 #include "common/error.h"
 #include "common/format.h"
@@ -80,8 +81,9 @@ bool GetVersionAxes(PortExchange& link, int port, int axis, uint8_t& mj, uint8_t
 
 bool VersionCompatible(uint8_t alphaMj, uint8_t alphaMn, uint8_t alphaSub, uint8_t deltaMj,
                        uint8_t deltaMn, uint8_t deltaSub) {
+  // Versions are ordered numbers: 2.0.0 comes after 1.1.9, whatever its minor part.
   const auto accepted = [](uint8_t mj, uint8_t mn, uint8_t sub) {
-    return mj >= 1 && mn >= 1 && sub >= 9;
+    return std::tuple(mj, mn, sub) >= std::tuple(uint8_t{1}, uint8_t{1}, uint8_t{9});
   };
   return accepted(alphaMj, alphaMn, alphaSub) && accepted(deltaMj, deltaMn, deltaSub);
 }

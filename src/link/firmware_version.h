@@ -27,7 +27,8 @@ FirmwareVersion ParseVersionText(std::string_view reply);
 // is not ready; a reply of the wrong shape raises after the port is closed.
 bool GetVersionAxes(PortExchange& link, int port, int axis, uint8_t& mj, uint8_t& mn, uint8_t& sub);
 
-// True when both axes run at least version 1.1.9 in every part (Mj >= 1, Mn >= 1, Sub >= 9).
+// True when both axes run version 1.1.9 or a later one, versions ordered by Mj, then Mn, then
+// Sub.
 bool VersionCompatible(uint8_t alphaMj, uint8_t alphaMn, uint8_t alphaSub, uint8_t deltaMj,
                        uint8_t deltaMn, uint8_t deltaSub);
 

@@ -33,7 +33,29 @@ struct LastWrite {
 };
 thread_local LastWrite lastWrite;
 
+// The innermost exchange watch of the thread.
+thread_local ExchangeWatch* currentWatch = nullptr;
+
+// The line is quiet once no byte came for this long: about ten character times at 19200 baud.
+constexpr uint32_t kQuietMs = 5;
+
 }  // namespace
+
+ExchangeWatch::ExchangeWatch(const PortExchange& link) : link_(link), previous_(currentWatch) {
+  currentWatch = this;
+}
+
+ExchangeWatch::~ExchangeWatch() {
+  currentWatch = previous_;
+}
+
+void ExchangeWatch::Note(const PortExchange& link, bool outOfStep, bool silent) {
+  for (ExchangeWatch* w = currentWatch; w != nullptr; w = w->previous_) {
+    if (&w->link_ != &link) continue;
+    w->outOfStep_ = w->outOfStep_ || outOfStep;
+    w->silent_ = w->silent_ || silent;
+  }
+}
 
 std::string ComPortName(int n) {
   return n <= 9 ? Format("COM%d", n) : Format("\\\\.\\COM%d", n);
@@ -119,6 +141,43 @@ void PortExchange::Attempt(SerialHandle handle, std::span<const uint8_t> sent, u
   ports_.Read(handle, received.data(), countToRead, countRead);
 }
 
+uint32_t PortExchange::DiscardLateBytes(SerialHandle handle) {
+  if (ports_.InputWaiting(handle) == 0) return 0;
+  // Character times, under PortLock: the one wait of the driver pumps messages and steps by
+  // 20 ms, too coarse here and not to be run with the port held.
+  std::vector<uint8_t> discarded;
+  uint32_t quietMs = 0;
+  for (uint32_t spentMs = 0; quietMs < kQuietMs && spentMs < settings_.readTimeoutMs; ++spentMs) {
+    const uint32_t waiting = ports_.InputWaiting(handle);
+    if (waiting > 0) {
+      std::vector<uint8_t> bytes(waiting);
+      uint32_t got = 0;
+      ports_.Read(handle, bytes.data(), waiting, got);
+      discarded.insert(discarded.end(), bytes.begin(), bytes.begin() + got);
+      quietMs = 0;
+    } else {
+      ++quietMs;
+    }
+    clock_.Sleep(1);
+  }
+  log_.LogLine(kExchangePlace,
+               Format("Ligne désynchronisée, octets tardifs écartés[%s]", HexBytes(discarded)));
+  return static_cast<uint32_t>(discarded.size());
+}
+
+bool PortExchange::SettleLine(SerialHandle handle) {
+  // The lock only for each look: an urgent stop may go out meanwhile.
+  for (uint32_t ms = 0; ms < kQuietMs; ++ms) {
+    clock_.Sleep(1);
+    std::lock_guard<PortLock> lock(portLock_);
+    if (DiscardLateBytes(handle) > 0) {
+      ExchangeWatch::Note(*this, true, false);
+      return true;
+    }
+  }
+  return false;
+}
+
 int64_t PortExchange::LastWriteCounter() const {
   return lastWrite.exchange == this ? lastWrite.counter : 0;
 }
@@ -138,15 +197,21 @@ void PortExchange::FlushWriteRead(SerialHandle handle, std::span<const uint8_t> 
       Raise(
           Format("FlushWriteRead -> Write Buffer overflow  (%d>%d) !", countToWrite, sent.size()));
     countRead = 0;
+    bool outOfStep = DiscardLateBytes(handle) > 0;
     Attempt(handle, sent, countToWrite, written, received, countToRead, countRead);
     if (countRead == 0) {
+      // The first attempt's reply may still come, and be read as the answer to a later order.
+      outOfStep = true;
       log_.LogLine(kExchangePlace, "Gloups");
+      DiscardLateBytes(handle);
       Attempt(handle, sent, countToWrite, written, received, countToRead, countRead);
       if (countRead == 0) {
         log_.LogLine(kExchangePlace, "ReGloups");
+        DiscardLateBytes(handle);
         Attempt(handle, sent, countToWrite, written, received, countToRead, countRead);
       }
     }
+    ExchangeWatch::Note(*this, outOfStep, countRead == 0);
     // A move order answered by anything but the acknowledge is followed by one more byte, which
     // takes the place of the first so that the next exchange starts in step.
     if (sent.size() >= 2 && sent[1] == MoveSteps && !received.empty() &&

@@ -28,6 +28,34 @@ class Clock;
 namespace zelt::link {
 
 using platform::SerialHandle;
+class PortExchange;
+
+// What the calling thread's exchanges through one PortExchange met while the watch lives: an
+// exchange out of step (it needed a second attempt, or found bytes waiting before its order went
+// out, so a late reply may have been taken for another order's) and an exchange that stayed
+// silent through all its attempts. Watches nest; each sees the exchanges of its own link.
+class ExchangeWatch {
+ public:
+  explicit ExchangeWatch(const PortExchange& link);
+  ~ExchangeWatch();
+  ExchangeWatch(const ExchangeWatch&) = delete;
+  ExchangeWatch& operator=(const ExchangeWatch&) = delete;
+
+  bool OutOfStep() const { return outOfStep_; }
+  bool Silent() const { return silent_; }
+  // Forgets what was seen so far (a sequence of exchanges starts again).
+  void Restart() { outOfStep_ = silent_ = false; }
+
+ private:
+  friend class PortExchange;
+  // Marks every watch of the calling thread on `link`.
+  static void Note(const PortExchange& link, bool outOfStep, bool silent);
+
+  const PortExchange& link_;
+  ExchangeWatch* previous_;
+  bool outOfStep_ = false;
+  bool silent_ = false;
+};
 
 // The device name of COM port n (0..255): "COM9" up to 9, "\\.\COM10" from 10 on.
 std::string ComPortName(int n);
@@ -68,7 +96,10 @@ class PortExchange {
   bool PurgeCom(SerialHandle handle);
 
   // One exchange: write countToWrite bytes of `sent`, read countToRead bytes into `received`,
-  // up to three attempts while nothing comes back (a partial reply is not retried). A MoveSteps
+  // up to three attempts while nothing comes back (a partial reply is not retried). Bytes found
+  // waiting before an attempt are late replies: the line is let go quiet, they are discarded and
+  // logged, and the exchange counts as out of step, as does one that needed a second attempt
+  // (ExchangeWatch). A MoveSteps
   // order whose first reply byte is not the acknowledge reads one byte more into received[0].
   // `written` and `countRead` receive the counts of the last attempt. Raises only when a count
   // exceeds its buffer (before anything is written) or when logging fails.
@@ -82,7 +113,17 @@ class PortExchange {
   // timed from here.
   int64_t LastWriteCounter() const;
 
+  // The end of a reading: waits a few character times for a reply that came behind the one
+  // taken (a late byte read as an answer leaves the true answer on its way). Bytes that come are
+  // discarded as above and mark the exchange watches out of step; true then.
+  bool SettleLine(SerialHandle handle);
+
  private:
+  // Discards and logs the bytes waiting and those that follow until the line is quiet for a few
+  // character times (bounded by the read time-out). The count discarded; 0 at once when none
+  // waits.
+  uint32_t DiscardLateBytes(SerialHandle handle);
+
   void Attempt(SerialHandle handle, std::span<const uint8_t> sent, uint8_t countToWrite,
                uint32_t& written, std::span<uint8_t> received, uint8_t countToRead,
                uint32_t& countRead);

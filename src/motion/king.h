@@ -1,4 +1,5 @@
-// King's refraction-corrected tracking rate: the factor the sidereal rate is divided by.
+// King's refraction-corrected tracking rate: the factor the sidereal rate is multiplied by
+// (below 1 above the horizon: refraction lifts a star, so it seems to turn slower).
 // Pure function, any thread.
 #pragma once
 

@@ -11,7 +11,8 @@ TrackingRateUpdate ComputeTrackingRate(const TrackingRateInputs& in) {
   TrackingRateUpdate u;
   double rate = in.trackingRate;
   if (in.kingActive) {
-    rate /= KingFactor(in.latitude, in.declination, in.hourAngle);
+    // King's rate is below sidereal above the horizon (the factor is below 1 there).
+    rate *= KingFactor(in.latitude, in.declination, in.hourAngle);
     u.lines.push_back(Format("King Update : %1.10f", rate));
   }
   if (in.pecActive) {

@@ -39,7 +39,7 @@ struct TrackingRateUpdate {
   std::string sentLine;            // "PEC Update : %1.10f" with the timer value 8e7 / rate
 };
 
-// rate := trackingRate; King: rate / KingFactor(latitude, declination, hourAngle); PEC:
+// rate := trackingRate; King: rate x KingFactor(latitude, declination, hourAngle); PEC:
 // rate x (1 - S) (motion/pec_correction.h). Raises the range error when the rate has no timer
 // value (link::RateTimerValue), before anything is logged, stored or sent.
 TrackingRateUpdate ComputeTrackingRate(const TrackingRateInputs& in);

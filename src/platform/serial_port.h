@@ -111,6 +111,10 @@ class SerialPorts {
   // when the result is false. A port whose device has gone reads as silence.
   virtual bool Write(SerialHandle handle, const uint8_t* bytes, uint32_t count, uint32_t& done) = 0;
   virtual bool Read(SerialHandle handle, uint8_t* bytes, uint32_t count, uint32_t& done) = 0;
+
+  // The count of bytes received and not read yet, without waiting. A port that cannot tell
+  // answers 0.
+  virtual uint32_t InputWaiting(SerialHandle /*handle*/) { return 0; }
 };
 
 // The operating system's ports.

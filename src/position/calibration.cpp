@@ -1,5 +1,7 @@
 #include "position/calibration.h"
 
+#include <cmath>
+
 #include "common/format.h"
 #include "common/numbers.h"
 #include "position/sidereal.h"
@@ -12,6 +14,10 @@ std::string PairLine(const char* head, double a, double b) {
 }
 
 }  // namespace
+
+bool CalibrationPositionValid(double alpha, double delta) {
+  return std::isfinite(alpha) && std::isfinite(delta) && std::fabs(delta) <= kPi / 2;
+}
 
 double CounterAngle(int32_t raw, int32_t resolution) {
   return Frac(static_cast<double>(raw) / static_cast<double>(resolution)) * kTwoPi;

@@ -19,6 +19,9 @@ namespace zelt::position {
 // microsteps per turn.
 double CounterAngle(int32_t raw, int32_t resolution);
 
+// A sky position a calibration can take: both values finite, the declination within +-pi/2.
+bool CalibrationPositionValid(double alpha, double delta);
+
 struct CalibrationReferences {
   double AlphaInit = 0;        // mechanical right ascension, [0, 2 pi)
   double DeltaInit = 0;        // mechanical declination, [0, 2 pi)

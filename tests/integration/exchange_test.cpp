@@ -70,7 +70,7 @@ TEST(ExchangeWithSimulator, SilentAxisGivesNoBytesAndNoError) {
             "Byte written=2/2  Byte read=1/0");
   EXPECT_EQ(sim.AllOrders().size(), 3u);  // three attempts reached the controller
   EXPECT_EQ(DeviceReady(sim.state().link.exchange(), sim.state().link.Handle(), kDeltaAxis), -1);
-  EXPECT_EQ(sim.AllOrders().size(), 12u);  // three exchanges of three attempts more
+  EXPECT_EQ(sim.AllOrders().size(), 6u);  // one exchange of three attempts more
 }
 
 TEST(ExchangeWithSimulator, OverflowIsRaisedBeforeAnyByteIsWritten) {

@@ -131,7 +131,7 @@ TEST_F(RatesSim, FreeDeltaRateGoesNorthWithEitherDirectionFlag) {
   }
 }
 
-TEST_F(RatesSim, KingAtALowTargetSendsTheRateDividedByTheFactor) {
+TEST_F(RatesSim, KingAtALowTargetSendsTheRateMultipliedByTheFactor) {
   state.settings.King_Activated = true;
   state.settings.Latitude = 0.8;
   const double declination = -0.5, hourAngle = 0.3;  // about 16 degrees up
@@ -139,7 +139,7 @@ TEST_F(RatesSim, KingAtALowTargetSendsTheRateDividedByTheFactor) {
                      hourAngle, 1000);
   const double factor = KingFactor(0.8, declination, hourAngle);
   EXPECT_LT(factor, 0.9995);  // a change the rate order shows
-  const double expected = state.settings.SpeedIntZELT.V_Guidage_AD / factor;
+  const double expected = state.settings.SpeedIntZELT.V_Guidage_AD * factor;
   ASSERT_TRUE(sim.WaitForActions([](const SimDriver::Orders& o) { return !o.empty(); }));
   const SimDriver::Orders orders = sim.Actions();
   ASSERT_EQ(orders.size(), 1u);

@@ -141,13 +141,15 @@ TEST_F(PortExchangeTest, ListComPortsAppendsNumbersInDeviceMapOrder) {
 
 // Every attempt starts with the purge: discarding input, a late byte from an earlier order is
 // thrown away; waiting for output alone, it is read as the answer.
-TEST_F(PortExchangeTest, PurgeMethodDecidesTheFateOfALateByte) {
+// A late byte waiting before the order is discarded whatever the purge method, which still
+// decides how the buffers are emptied.
+TEST_F(PortExchangeTest, ALateByteIsDiscardedWithEitherPurgeMethod) {
   struct Case {
     bool purgeCommMethod;
     Kind purgeCall;
     uint8_t expectedFirst;
   };
-  for (const Case& c : {Case{true, Kind::Purge, 0x01}, Case{false, Kind::Flush, 0x55}}) {
+  for (const Case& c : {Case{true, Kind::Purge, 0x01}, Case{false, Kind::Flush, 0x01}}) {
     test::LinkParts local;
     local.settings.purgeCommMethod = c.purgeCommMethod;
     SerialHandle h = 0;

@@ -155,6 +155,11 @@ class PortBank final : public platform::SerialPorts {
     }
     return true;
   }
+  uint32_t InputWaiting(SerialHandle handle) override {
+    std::lock_guard<std::mutex> guard(lock_);
+    const auto it = open_.find(handle);
+    return it == open_.end() ? 0 : static_cast<uint32_t>(it->second.input.size());
+  }
 
  private:
   struct Line {

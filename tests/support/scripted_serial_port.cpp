@@ -175,6 +175,16 @@ bool ScriptedSerialPorts::Read(SerialHandle handle, uint8_t* bytes, uint32_t cou
   return true;
 }
 
+uint32_t ScriptedSerialPorts::InputWaiting(SerialHandle handle) {
+  std::lock_guard<std::mutex> g(lock_);
+  return IsOpen(handle) ? static_cast<uint32_t>(input_.size()) : 0;
+}
+
+void ScriptedSerialPorts::Arrive(Bytes bytes) {
+  std::lock_guard<std::mutex> g(lock_);
+  input_.insert(input_.end(), bytes.begin(), bytes.end());
+}
+
 bool ScriptedSerialPorts::IsOpen(SerialHandle handle) const {
   return std::find(open_.begin(), open_.end(), handle) != open_.end();
 }

@@ -42,6 +42,8 @@ class ScriptedSerialPorts : public platform::SerialPorts {
   void Answer(Bytes reply);
   void Silence(int writes = 1);
   void SetResponder(Responder responder);
+  // Bytes that arrive by themselves, as a late reply: they wait for the next read.
+  void Arrive(Bytes bytes);
 
   // --- records ---
   std::vector<Event> Events() const;
@@ -67,6 +69,7 @@ class ScriptedSerialPorts : public platform::SerialPorts {
   bool Write(platform::SerialHandle handle, const uint8_t* bytes, uint32_t count,
              uint32_t& done) override;
   bool Read(platform::SerialHandle handle, uint8_t* bytes, uint32_t count, uint32_t& done) override;
+  uint32_t InputWaiting(platform::SerialHandle handle) override;
 
  private:
   bool IsOpen(platform::SerialHandle handle) const;

@@ -6,6 +6,8 @@
 #pragma once
 
 #include <atomic>
+#include <functional>
+#include <span>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -31,7 +33,7 @@ class SimMount : public TestDriver {
           reply.insert(reply.end(), exchange->reply.begin(), exchange->reply.end());
           orders_.push_back(sim::OrderLogLine(*exchange));
         }
-      return reply;
+      return line ? line(written, std::move(reply)) : reply;
     });
   }
 
@@ -68,6 +70,11 @@ class SimMount : public TestDriver {
 
   // When set, the controller is unplugged: nothing answers.
   std::atomic<bool> silent{false};
+  // What the line does to the controller's reply to each written block (hold it back, deliver
+  // it later); empty: it arrives at once.
+  std::function<ScriptedSerialPorts::Bytes(std::span<const uint8_t> written,
+                                           ScriptedSerialPorts::Bytes reply)>
+      line;
 
  private:
   sim::ControllerModel model_;

@@ -162,7 +162,7 @@ TEST_F(CommandsTest, CountersReadMostSignificantFirstAlternatingAxes) {
   EXPECT_EQ(texts.back(), "ReadAlphaDeltaEncoder exit  ->>>");
 }
 
-TEST_F(CommandsTest, SilentCounterRaisesAfterFiveExchanges) {
+TEST_F(CommandsTest, SilentCounterRaisesAfterOneExchange) {
   const std::string message = "Lecture codeurs, pas de données venant de VIVOZA";
   try {
     ReadEncoder(parts.link, handle, 2, 1);
@@ -170,7 +170,7 @@ TEST_F(CommandsTest, SilentCounterRaisesAfterFiveExchanges) {
   } catch (const DriverError& e) {
     EXPECT_EQ(std::string(e.what()), message);
   }
-  EXPECT_EQ(parts.port.Writes(), (std::vector<Bytes>(15, Bytes{0xE1, 0xF3})));
+  EXPECT_EQ(parts.port.Writes(), (std::vector<Bytes>(3, Bytes{0xE1, 0xF3})));
   const auto texts = parts.LogTexts();
   EXPECT_EQ(texts[texts.size() - 2], "(ReadEncoder) " + message);
   EXPECT_EQ(texts.back(), "(ReadEncoder) Exception dans ReadEncoder : " + message);
@@ -182,7 +182,7 @@ TEST_F(CommandsTest, CounterFailureKeepsWhatWasAssembled) {
   EXPECT_EQ(ReadAlphaDeltaEncoder(parts.link, handle, alpha, delta), -1);
   EXPECT_EQ(alpha, 0x12000000);
   EXPECT_EQ(delta, 0);
-  EXPECT_EQ(parts.port.Count(Kind::Write), 1 + 15);
+  EXPECT_EQ(parts.port.Count(Kind::Write), 1 + 3);
   const auto texts = parts.LogTexts();
   EXPECT_EQ(texts[texts.size() - 3],
             "(ReadAlphaDeltaEncoder) Exception dans ReadAlphaDeltaEncoder : Lecture codeurs, pas "
@@ -200,8 +200,8 @@ TEST_F(CommandsTest, DeviceReadyAnswers) {
       {{{1}}, 1, 1},
       {{{0}}, 0, 1},
       {{{0x80}}, 0, 1},
-      {{{}, {}, {}, {}, {1}}, 1, 5},  // the second exchange's second attempt
-      {std::vector<Bytes>(9, Bytes{}), -1, 9},
+      {{{}, {}, {1}}, 1, 3},  // the third attempt
+      {std::vector<Bytes>(3, Bytes{}), -1, 3},
   };
   for (const Case& c : cases) {
     test::LinkParts local;
@@ -229,6 +229,70 @@ TEST_F(CommandsTest, QueryStatusGivesTheByteOrNothing) {
   parts.port.Silence(9);
   EXPECT_EQ(QueryStatus(parts.link, handle, 0), std::nullopt);
   EXPECT_EQ(parts.port.Count(Kind::Write), 1 + 9);
+}
+
+}  // namespace
+}  // namespace zelt::link
+
+namespace zelt::link {
+namespace {
+
+// Bytes waiting before an order goes out are a late reply: with either purge method they are
+// discarded and logged, never read as the answer, and the exchange is out of step.
+TEST(ExchangeInStep, LateBytesAreDiscardedAndTheExchangeIsOutOfStep) {
+  for (bool purge : {false, true}) {
+    SCOPED_TRACE(purge ? "purge" : "flush");
+    test::LinkParts parts;
+    parts.settings.purgeCommMethod = purge;
+    SerialHandle handle = 0;
+    ASSERT_TRUE(parts.link.Open_Cod_Eng(1, handle));
+    ExchangeWatch watch(parts.link);
+    parts.port.Answer({0x11});
+    EXPECT_EQ(RawOrder(parts.link, handle, 0, CounterByteQuery, 1), 0x11);
+    EXPECT_FALSE(watch.OutOfStep());
+
+    parts.port.Arrive({0x99, 0x98});
+    parts.port.Answer({0x22});
+    EXPECT_EQ(RawOrder(parts.link, handle, 0, CounterByteQuery, 1), 0x22);
+    EXPECT_TRUE(watch.OutOfStep());
+    EXPECT_FALSE(watch.Silent());
+    const auto texts = parts.LogTexts();
+    EXPECT_NE(
+        std::find(texts.begin(), texts.end(),
+                  "(FlushWriteRead) Ligne désynchronisée, octets tardifs écartés[ 0x99 0x98]"),
+        texts.end());
+
+    // A reply that comes behind the one taken is found when the reading settles.
+    watch.Restart();
+    parts.port.Answer({0x33, 0x44});
+    EXPECT_EQ(RawOrder(parts.link, handle, 0, CounterByteQuery, 1), 0x33);
+    EXPECT_FALSE(watch.OutOfStep());
+    EXPECT_TRUE(parts.link.SettleLine(handle));
+    EXPECT_TRUE(watch.OutOfStep());
+    EXPECT_EQ(parts.port.InputWaiting(handle), 0u);
+  }
+}
+
+TEST(ExchangeInStep, ASecondAttemptIsOutOfStepAndThreeSilentOnesAreSilent) {
+  test::LinkParts parts;
+  SerialHandle handle = 0;
+  ASSERT_TRUE(parts.link.Open_Cod_Eng(1, handle));
+  ExchangeWatch watch(parts.link);
+  parts.port.Silence();
+  parts.port.Answer({0x01});
+  EXPECT_EQ(RawOrder(parts.link, handle, 0, StatusQuery, 1), 0x01);
+  EXPECT_TRUE(watch.OutOfStep());
+  EXPECT_FALSE(watch.Silent());
+  watch.Restart();
+  parts.port.Silence(3);
+  EXPECT_EQ(RawOrder(parts.link, handle, 0, StatusQuery, 1), std::nullopt);
+  EXPECT_TRUE(watch.Silent());
+  // Another link's watch sees nothing of these exchanges.
+  test::LinkParts other;
+  ExchangeWatch otherWatch(other.link);
+  parts.port.Silence(3);
+  RawOrder(parts.link, handle, 0, StatusQuery, 1);
+  EXPECT_FALSE(otherWatch.Silent());
 }
 
 }  // namespace

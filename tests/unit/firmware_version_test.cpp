@@ -54,15 +54,22 @@ TEST(VersionTextTest, WrongShapesRaiseTheirOwnMessages) {
   for (const auto& [reply, message] : cases) EXPECT_EQ(Message(reply), message) << reply;
 }
 
-TEST(VersionCompatibleTest, EveryPartOfBothAxesMustReachItsMinimum) {
+TEST(VersionCompatibleTest, BothAxesFromVersionOneOneNineOnAsOrderedNumbers) {
   struct Case {
     uint8_t a[3], d[3];
     bool compatible;
   };
   const Case cases[] = {
-      {{1, 1, 9}, {1, 1, 9}, true},  {{2, 3, 10}, {1, 1, 9}, true},  {{1, 1, 8}, {1, 1, 9}, false},
-      {{1, 1, 9}, {1, 1, 8}, false}, {{0, 5, 20}, {1, 1, 9}, false}, {{1, 1, 9}, {0, 1, 9}, false},
-      {{2, 0, 9}, {2, 0, 9}, false},  // part by part, not as one number
+      {{1, 1, 9}, {1, 1, 9}, true},
+      {{2, 3, 10}, {1, 1, 9}, true},
+      {{1, 1, 8}, {1, 1, 9}, false},
+      {{1, 1, 9}, {1, 1, 8}, false},
+      {{0, 5, 20}, {1, 1, 9}, false},
+      {{1, 1, 9}, {0, 1, 9}, false},
+      // Ordered numbers, not each part by itself: a newer 2.0.x or 1.2.0 is accepted.
+      {{2, 0, 0}, {2, 0, 12}, true},
+      {{1, 2, 0}, {1, 3, 8}, true},
+      {{1, 0, 200}, {1, 1, 9}, false},
   };
   for (const Case& c : cases)
     EXPECT_EQ(VersionCompatible(c.a[0], c.a[1], c.a[2], c.d[0], c.d[1], c.d[2]), c.compatible)

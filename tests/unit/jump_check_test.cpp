@@ -9,37 +9,74 @@ namespace {
 
 constexpr int32_t kResolution = 4608000;  // a tenth of a turn is 460800 microsteps
 constexpr int32_t kJump = kResolution / 5;
+constexpr JumpTravel kTravel = {1000, 1000};
 
-JumpCheck Check(uint16_t& count, int32_t rawAlpha, int32_t rawDelta = 0) {
-  return CheckCounterJump(count, 0, rawAlpha, 0, rawDelta, kResolution, kResolution);
+JumpCheck Check(JumpState& state, int32_t rawAlpha, int32_t rawDelta = 0) {
+  return CheckCounterJump(state, 0, rawAlpha, 0, rawDelta, kResolution, kResolution, kTravel);
 }
 
-TEST(JumpCheck, SixJumpsToleratedTheSeventhIsFatal) {
-  uint16_t count = 0;
+// Readings that jump and do not confirm each other: garbled counters.
+TEST(JumpCheck, SixUnconfirmedJumpsToleratedTheSeventhIsFatal) {
+  JumpState state;
   for (int i = 0; i < 6; ++i) {
-    const JumpCheck check = Check(count, kJump);
+    const JumpCheck check = Check(state, kJump + i * 5000);
     EXPECT_EQ(check.verdict, JumpVerdict::Tolerated) << i;
     EXPECT_EQ(check.logLines.back(), "différence trop forte (" + std::to_string(i) + ") !");
-    EXPECT_EQ(count, i + 1);
+    EXPECT_EQ(state.count, i + 1);
   }
-  const JumpCheck fatal = CheckCounterJump(count, 5, kJump, -7, 9, kResolution, kResolution);
+  const JumpCheck fatal =
+      CheckCounterJump(state, 5, -kJump, -7, 9, kResolution, kResolution, kTravel);
   EXPECT_EQ(fatal.verdict, JumpVerdict::Fatal);
   EXPECT_EQ(fatal.logLines.back(), "différence trop forte (6) !");
   EXPECT_EQ(fatal.errorText,
             "Erreur critique de lecture des codeurs ZELT32, la différence entre 5 lectures "
-            "consécutives est trop importante :  RAi=5,RAf=921600 <-> DECi=-7,DECf=9");
-  EXPECT_EQ(count, 6);
-  EXPECT_EQ(Check(count, kJump).verdict, JumpVerdict::Fatal);  // stays fatal until accepted
+            "consécutives est trop importante :  RAi=5,RAf=-921600 <-> DECi=-7,DECf=9");
+  EXPECT_EQ(state.count, 6);
+  EXPECT_EQ(Check(state, kJump).verdict, JumpVerdict::Fatal);  // stays fatal until accepted
 }
 
 TEST(JumpCheck, AnAcceptedReadingResetsTheCount) {
-  uint16_t count = 0;
-  for (int i = 0; i < 5; ++i) Check(count, kJump);
-  const JumpCheck ok = Check(count, 100);
+  JumpState state;
+  for (int i = 0; i < 5; ++i) Check(state, kJump + i * 5000);
+  const JumpCheck ok = Check(state, 100);
   EXPECT_EQ(ok.verdict, JumpVerdict::Accepted);
   EXPECT_EQ(ok.logLines.back(), "différence OK");
-  EXPECT_EQ(count, 0);
-  for (int i = 0; i < 6; ++i) EXPECT_EQ(Check(count, kJump).verdict, JumpVerdict::Tolerated);
+  EXPECT_EQ(state.count, 0);
+  EXPECT_FALSE(state.pending);
+  EXPECT_EQ(Check(state, kJump).verdict, JumpVerdict::Tolerated);
+}
+
+// A real move: the reading after a rejected one lands where the axes could have gone since.
+TEST(JumpCheck, AJumpConfirmedByTheNextReadingIsTaken) {
+  const struct {
+    int32_t firstA, firstD, nextA, nextD;
+    JumpVerdict verdict;
+  } cases[] = {
+      {kJump, 0, kJump, 0, JumpVerdict::Accepted},
+      {kJump, 0, kJump + 1000, 0, JumpVerdict::Accepted},   // at the travel's edge
+      {kJump, 0, kJump + 1001, 0, JumpVerdict::Tolerated},  // beyond it: another glitch
+      {0, -kJump, 0, -kJump - 999, JumpVerdict::Accepted},  // Delta alike
+      {kJump, -kJump, kJump, -kJump + 2000, JumpVerdict::Tolerated},
+  };
+  for (const auto& c : cases) {
+    JumpState state;
+    EXPECT_EQ(Check(state, c.firstA, c.firstD).verdict, JumpVerdict::Tolerated);
+    const JumpCheck next = Check(state, c.nextA, c.nextD);
+    EXPECT_EQ(next.verdict, c.verdict) << c.nextA << " " << c.nextD;
+    if (c.verdict == JumpVerdict::Accepted) {
+      EXPECT_EQ(next.logLines.back(), "différence confirmée, déplacement réel des axes");
+      EXPECT_EQ(state.count, 0);
+    }
+  }
+}
+
+// A lone glitch: one wild reading, then the counters where they were.
+TEST(JumpCheck, ALoneGlitchIsRejectedAndTheNextReadingAccepted) {
+  JumpState state;
+  EXPECT_EQ(Check(state, kJump).verdict, JumpVerdict::Tolerated);
+  EXPECT_EQ(Check(state, 10).verdict, JumpVerdict::Accepted);
+  // The glitch is forgotten: the same wild value later is a new rejection, not a confirmation.
+  EXPECT_EQ(Check(state, kJump).verdict, JumpVerdict::Tolerated);
 }
 
 TEST(JumpCheck, TenthOfATurnLimitOnEitherAxis) {
@@ -58,15 +95,21 @@ TEST(JumpCheck, TenthOfATurnLimitOnEitherAxis) {
       {INT32_MIN, INT32_MAX, 0, 0, kResolution, kResolution, JumpVerdict::Tolerated},
   };
   for (const auto& c : cases) {
-    uint16_t count = 0;
+    JumpState state;
     const JumpCheck check =
-        CheckCounterJump(count, c.prevA, c.rawA, c.prevD, c.rawD, c.resolA, c.resolD);
+        CheckCounterJump(state, c.prevA, c.rawA, c.prevD, c.rawD, c.resolA, c.resolD);
     EXPECT_EQ(check.verdict, c.verdict) << c.rawA << " " << c.rawD;
   }
-  uint16_t count = 0;
-  EXPECT_EQ(CheckCounterJump(count, INT32_MIN, INT32_MAX, 0, -3, kResolution, kResolution)
+  JumpState state;
+  EXPECT_EQ(CheckCounterJump(state, INT32_MIN, INT32_MAX, 0, -3, kResolution, kResolution)
                 .logLines.front(),
             "Difference previous -> 4294967295.0 , -3.0");
+}
+
+TEST(JumpCheck, TravelGrowsWithTimeAndRate) {
+  EXPECT_DOUBLE_EQ(MaxTravel(50000, 2), 50000 * 2 * 1.1 + 16);
+  EXPECT_DOUBLE_EQ(MaxTravel(-100, 1), 100 * 1.1 + 16);
+  EXPECT_DOUBLE_EQ(MaxTravel(50000, -3), 16);  // a clock set back gives no travel
 }
 
 }  // namespace

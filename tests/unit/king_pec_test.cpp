@@ -85,12 +85,25 @@ TEST(TrackingUpdate, KingAtThePoleSendsTheTrackingRate) {
   EXPECT_EQ(u.order.size, 6);
 }
 
+// King's rate is slower than sidereal: at the zenith (declination = latitude, hour angle 0) it
+// is the sidereal rate x (1 - 0.000277), 15.0369"/s against 15.0411"/s.
+TEST(TrackingUpdate, KingAtTheZenithTracksSlowerThanSidereal) {
+  TrackingRateInputs in = Inputs();
+  in.kingActive = true;
+  in.declination = in.latitude;
+  in.hourAngle = 0;
+  in.trackingRate = 15.041068619585432842;
+  const TrackingRateUpdate u = ComputeTrackingRate(in);
+  EXPECT_NEAR(u.rate, 15.041068619585432842 * (1 - 0.000277), 1e-12);
+  EXPECT_NEAR(u.rate, 15.0369, 1e-4);
+}
+
 TEST(TrackingUpdate, PecWithAllPeriodsZeroKeepsTheKingRate) {
   TrackingRateInputs in = Inputs();
   in.kingActive = true;
   in.pecActive = true;
   in.pecIndex = 6400;
-  const double king = 100 / KingFactor(in.latitude, in.declination, in.hourAngle);
+  const double king = 100 * KingFactor(in.latitude, in.declination, in.hourAngle);
   const TrackingRateUpdate u = ComputeTrackingRate(in);
   EXPECT_EQ(u.rate, king);
   EXPECT_NE(king, 100);

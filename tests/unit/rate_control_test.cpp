@@ -172,7 +172,7 @@ TEST_F(RateOrders, TrackingUpdateAppliesKingAndPecAndSendsOneOrder) {
     double expectedRate;
     Strings lines;
   };
-  const double king = 53.48 / KingFactor(0.8, 0.3, 1.2);
+  const double king = 53.48 * KingFactor(0.8, 0.3, 1.2);
   const Case cases[] = {
       // At the pole the factor is 1.
       {true, false, M_PI / 2, 0.4, 53.48, {Format("King Update : %1.10f", 53.48)}},

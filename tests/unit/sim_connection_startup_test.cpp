@@ -128,11 +128,136 @@ TEST(ConnectionStartup, ParkedControllerGivesTheParkPositionWithoutAskingTheSide
   EXPECT_EQ(m.ui.waitBoxes[1]->looks.back().width, 520);
   EXPECT_TRUE(m.ui.waitBoxes[1]->closed);
   EXPECT_GE(m.clock.SleptMilliseconds() - sleptBefore, 2000);
+  // At the park hour angle of the calibration's time, to the step: the sky turned during the box.
   const position::SkyPosition park =
       position::ParkedPosition(0.1, m.state->position.Position().CalibrationTime, 0.3, 1.2);
-  // The park position was taken before the two-second box; the sky turned meanwhile.
-  EXPECT_NEAR(m.state->position.Position().Alpha, park.alpha, 2.1 * 7.3e-5);
+  EXPECT_NEAR(m.state->position.Position().Alpha, park.alpha, 2 * kPi / 4608000);
   EXPECT_DOUBLE_EQ(m.state->position.Position().Delta, 1.2);
+}
+
+TEST(ConnectionStartup, AReconnectionFindsTheParkHourAngleAndDeclinationToTheStep) {
+  for (const double dec : {-0.6, 0.0, 0.4}) {
+    for (const double hourAngle : {-1.0, 0.0, 2.5}) {
+      SimMount m;
+      Configure(m);
+      {
+        auto store = m.settings.Open();
+        store->WriteFloat("Park_AH", hourAngle);
+        store->WriteFloat("Park_Dec", dec);
+      }
+      m.Order(0, link::framed::StopTracking());
+      ASSERT_TRUE(Start(m).result);
+      const position::PositionRecord p = m.state->position.Position();
+      const double h = static_cast<double>(position::HourAngle(m.clock, 0.1, p.Alpha));
+      double off = std::remainder(h - hourAngle, 2 * kPi);
+      EXPECT_LT(std::fabs(off), 2 * kPi / 4608000) << dec << " " << hourAngle;
+      EXPECT_DOUBLE_EQ(p.Delta, dec);
+    }
+  }
+}
+
+TEST(ConnectionStartup, ADeadLineCostsOneExchange) {
+  SimMount m;
+  Configure(m);
+  m.silent = true;
+  EXPECT_FALSE(Start(m).result);
+  EXPECT_EQ(m.ports.Count(test::ScriptedSerialPorts::Event::Kind::Write), 3);
+}
+
+TEST(ConnectionStartup, AnUnreadVersionIsToldAsSuch) {
+  SimMount m;
+  Configure(m);
+  // The Delta axis does not answer; Alpha does.
+  m.line = [&](std::span<const uint8_t> w, test::ScriptedSerialPorts::Bytes reply) {
+    return !w.empty() && w[0] == 0xE1 ? test::ScriptedSerialPorts::Bytes{} : reply;
+  };
+  EXPECT_FALSE(Start(m).result);
+  EXPECT_EQ(m.ui.messages, std::vector<std::string>{"Erreur Fatale, la version firmware de l'axe "
+                                                    "Delta de ZELT32 n'a pas pu être lue (pas de "
+                                                    "réponse) !"});
+  EXPECT_EQ(m.ports.OpenCount(), 0u);
+}
+
+TEST(ConnectionStartup, AnUnansweredParkedStateIsAskedAgainThenTheStartupFails) {
+  for (const int lost : {1, 2}) {
+    SCOPED_TRACE(lost);
+    SimMount m;
+    Configure(m);
+    m.Order(0, link::framed::StopTracking());  // parked
+    int asked = 0;
+    m.line = [&](std::span<const uint8_t> w, test::ScriptedSerialPorts::Bytes reply) {
+      if (w.size() == 9 && w[1] == 'r' && ++asked <= lost)
+        return test::ScriptedSerialPorts::Bytes{21};  // refused: a frame spoiled on its way
+      return reply;
+    };
+    if (lost == 1) {
+      ASSERT_TRUE(Start(m).result);
+      EXPECT_TRUE(m.state->park.Parked());
+      continue;
+    }
+    try {
+      Start(m);
+      ADD_FAILURE() << "no error";
+    } catch (const DriverError& e) {
+      EXPECT_EQ(std::string(e.what()), std::string(kStartupErrorPrefix) + kParkedUnknownText);
+    }
+    EXPECT_EQ(asked, 2);
+  }
+}
+
+TEST(ConnectionCalibration, ANonFinitePositionOrADeclinationBeyondTheRangeIsRefused) {
+  SimMount m;
+  Configure(m);
+  ASSERT_TRUE(Start(m).result);
+  const position::PositionRecord before = m.state->position.Position();
+  const double cases[][2] = {{NAN, 0.1}, {INFINITY, 0.1}, {1.0, NAN}, {1.0, 1.5708}, {1.0, -1.6}};
+  for (const auto& c : cases) {
+    try {
+      m.state->connection.Calibrate(c[0], c[1]);
+      ADD_FAILURE() << "no error " << c[0] << " " << c[1];
+    } catch (const DriverError& e) {
+      EXPECT_EQ(std::string(e.what()).rfind(kCalibrationRefusedText, 0), 0u) << e.what();
+    }
+    const position::PositionRecord after = m.state->position.Position();
+    EXPECT_EQ(after.AlphaInit, before.AlphaInit);
+    EXPECT_EQ(after.DeltaInit, before.DeltaInit);
+    EXPECT_EQ(after.CalibrationTime, before.CalibrationTime);
+  }
+  EXPECT_TRUE(m.state->connection.Calibrate(1.0, kPi / 2));  // the pole itself is a position
+}
+
+TEST(ConnectionCalibration, ANonFiniteStoredPositionIsRefusedAtStartup) {
+  SimMount m;
+  Configure(m);
+  m.settings.Open()->WriteFloat("LastAlpha", NAN);
+  try {
+    Start(m);
+    ADD_FAILURE() << "no error";
+  } catch (const DriverError& e) {
+    EXPECT_EQ(
+        std::string(e.what()).rfind(std::string(kStartupErrorPrefix) + kCalibrationRefusedText, 0),
+        0u)
+        << e.what();
+  }
+}
+
+TEST(ConnectionShutdown, ACloseWithoutAStartupStoresNothing) {
+  SimMount m;
+  Configure(m, false, true);
+  m.settings.Open()->WriteBool("TelescopeZenithOuest", true);
+  m.state->connection.CloseCodeurs();
+  const auto store = m.settings.Open();
+  EXPECT_DOUBLE_EQ(store->ReadFloat("LastAlpha"), 1.0);
+  EXPECT_DOUBLE_EQ(store->ReadFloat("LastDelta"), 0.5);
+  EXPECT_TRUE(store->ReadBool("TelescopeZenithOuest"));
+  // Nor does a second close after a start-up's own.
+  m.ui.Answer("mount_state", "west");
+  ASSERT_TRUE(Start(m).result);
+  ASSERT_TRUE(m.state->connection.Calibrate(2.5, -0.25));
+  m.state->connection.CloseCodeurs();
+  store->WriteFloat("LastAlpha", 3.0);
+  m.state->connection.CloseCodeurs();
+  EXPECT_DOUBLE_EQ(m.settings.Open()->ReadFloat("LastAlpha"), 3.0);
 }
 
 TEST(ConnectionStartup, RefusedFirmwareIsToldAndNothingFollowsTheVersions) {

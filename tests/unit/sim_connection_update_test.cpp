@@ -9,6 +9,7 @@
 #include <string>
 
 #include "common/error.h"
+#include "common/numbers.h"
 #include "connection/connection.h"
 #include "link/framed_orders.h"
 #include "motion/pulse_timer.h"
@@ -24,12 +25,18 @@ constexpr double kArcsecond = 4.84813681109536e-6;  // radians
 constexpr double kSimSiderealRate = 80000000.0 / 1495904;
 constexpr int32_t kTurn = 4608000;
 
-// A connected mount: fixed port COM1, fork mount, calibrated on (1.0, 0.5).
+using Bytes = test::ScriptedSerialPorts::Bytes;
+
+// A connected mount: fixed port COM1, fork mount, calibrated on (1.0, 0.5); buffers emptied by
+// flushing the output (the default) unless `purge`.
 struct Connected : SimMount {
-  Connected() {
+  explicit Connected(bool purge = false, bool german = false) {
     auto store = settings.Open();
+    store->WriteBool("Monture_Allemande", german);
     store->WriteInteger("Port", 1);
     store->WriteBool("FindAutoPort", false);
+    store->WriteBool("PurgeCommMethod", purge);
+    store->WriteBool("LogEnabled", true);
     store->WriteFloat("LastAlpha", 1.0);
     store->WriteFloat("LastDelta", 0.5);
     int32_t interval = 0;
@@ -82,28 +89,58 @@ TEST(ConnectionUpdate, ATrackingMountKeepsItsSkyPositionAndTheConsoleSeesTheRate
   EXPECT_EQ(console.computedRate, m.state->settings.SpeedIntZELT.V_Guidage_AD);
 }
 
-TEST(ConnectionUpdate, JumpsAreToleratedSixTimesAndTheSeventhStopsTheTimers) {
+TEST(ConnectionUpdate, AConfirmedJumpIsARealMoveAndALoneGlitchIsRejected) {
   Connected m;
   ASSERT_TRUE(m.connection().RetrieveDataAlphaDelta());
-  const auto jump = [&](int32_t steps) {
-    m.state->link.Send(link::framed::MoveSteps(steps), link::kDeltaAxis);
-    m.AdvanceSeconds(120);  // the slew ends
-  };
-  jump(kTurn / 5);
+  // The hand pad, between two polls: a fifth of a turn in Delta.
+  m.Order(link::kDeltaAxis, link::framed::MoveSteps(kTurn / 5));
+  m.AdvanceSeconds(60);
   const position::PositionRecord kept = m.state->position.Position();
-  for (int i = 1; i <= 3; ++i) {
+  EXPECT_TRUE(m.connection().RetrieveDataAlphaDelta());
+  EXPECT_EQ(m.connection().JumpCount(), 1);
+  EXPECT_EQ(m.state->position.Position().Delta, kept.Delta);  // one reading proves nothing
+  m.AdvanceSeconds(1);
+  EXPECT_TRUE(m.connection().RetrieveDataAlphaDelta());
+  EXPECT_EQ(m.connection().JumpCount(), 0);
+  const position::PositionRecord moved = m.state->position.Position();
+  EXPECT_EQ(moved.RawDelta, m.model().Axis(1).Counter(m.NowUs()));
+  EXPECT_GT(std::fabs(moved.Delta - kept.Delta), 0.5);
+
+  // A lone wild reading of the Delta counter's top byte, then the true one.
+  m.AdvanceSeconds(1);
+  bool once = true;
+  m.line = [&](std::span<const uint8_t> w, Bytes reply) {
+    if (once && w.size() == 2 && w[0] == 0xE1 && w[1] == link::CounterByteQuery + 3) {
+      once = false;
+      return Bytes{0x40};
+    }
+    return reply;
+  };
+  const position::PositionRecord before = m.state->position.Position();
+  EXPECT_TRUE(m.connection().RetrieveDataAlphaDelta());
+  EXPECT_EQ(m.connection().JumpCount(), 1);
+  EXPECT_EQ(m.state->position.Position().RawDelta, before.RawDelta);
+  m.AdvanceSeconds(1);
+  EXPECT_TRUE(m.connection().RetrieveDataAlphaDelta());
+  EXPECT_EQ(m.connection().JumpCount(), 0);
+  EXPECT_EQ(m.state->position.Position().RawDelta, before.RawDelta);
+}
+
+TEST(ConnectionUpdate, GarbledReadingsAreToleratedSixTimesTheSeventhStopsTheTimers) {
+  Connected m;
+  ASSERT_TRUE(m.connection().RetrieveDataAlphaDelta());
+  // Each reading's Delta top byte is another wild value: no reading confirms the one before.
+  uint8_t wild = 0x10;
+  m.line = [&](std::span<const uint8_t> w, Bytes reply) {
+    if (w.size() == 2 && w[0] == 0xE1 && w[1] == link::CounterByteQuery + 3)
+      return Bytes{wild += 0x10};
+    return reply;
+  };
+  for (int i = 1; i <= 6; ++i) {
+    m.AdvanceSeconds(1);
     EXPECT_TRUE(m.connection().RetrieveDataAlphaDelta());
     EXPECT_EQ(m.connection().JumpCount(), i);
   }
-  EXPECT_EQ(m.state->position.Position().RawDelta, kept.RawDelta);
-  EXPECT_EQ(m.state->position.Position().Delta, kept.Delta);
-
-  jump(-kTurn / 5);  // back: an accepted reading resets the count
-  EXPECT_TRUE(m.connection().RetrieveDataAlphaDelta());
-  EXPECT_EQ(m.connection().JumpCount(), 0);
-
-  jump(kTurn / 5);
-  for (int i = 1; i <= 6; ++i) EXPECT_TRUE(m.connection().RetrieveDataAlphaDelta());
   m.state->backlashTimer.Timer()->SetEnabled(true);
   const std::string error = UpdateError(m.connection());
   EXPECT_EQ(error.rfind(std::string(kUpdateErrorPrefix) +
@@ -113,6 +150,73 @@ TEST(ConnectionUpdate, JumpsAreToleratedSixTimesAndTheSeventhStopsTheTimers) {
             0u)
       << error;
   EXPECT_FALSE(m.state->backlashTimer.Running());
+  // A new start-up starts the count again.
+  m.line = nullptr;
+  m.connection().CloseCodeurs();
+  int32_t interval = 0;
+  ASSERT_TRUE(m.connection().InitCodeurs(interval, 0, 0.8, 0.1));
+  EXPECT_EQ(m.connection().JumpCount(), 0);
+}
+
+// The line holds back the reply to the write `at` past the read time-out: it comes during the
+// order's second attempt, and that attempt's own reply behind it, into the next exchange.
+struct LateReply {
+  int at;
+  int writes = 0;
+  Bytes held;
+  Bytes operator()(std::span<const uint8_t>, Bytes reply) {
+    const int n = writes++;
+    if (n == at) {
+      held = reply;
+      return {};
+    }
+    if (n == at + 1) held.insert(held.end(), reply.begin(), reply.end());
+    return n == at + 1 ? held : reply;
+  }
+};
+
+TEST(ConnectionUpdate, ALateReplyIsNeverTakenForTheNextOrdersAnswer) {
+  for (bool purge : {false, true}) {
+    SCOPED_TRACE(purge ? "purge" : "flush");
+    Connected m(purge);
+    m.AdvanceSeconds(1);
+    m.line = LateReply{2};  // the Alpha counter's byte 2
+    ASSERT_TRUE(m.connection().RetrieveDataAlphaDelta());
+    const position::PositionRecord p = m.state->position.Position();
+    EXPECT_NEAR(p.RawAlpha, m.model().Axis(0).Counter(m.NowUs()), 2);
+    EXPECT_EQ(p.RawDelta, m.model().Axis(1).Counter(m.NowUs()));
+    EXPECT_EQ(m.connection().JumpCount(), 0);
+    EXPECT_NEAR(p.Alpha, 1.0, kArcsecond);
+    const auto log = m.LogTexts();
+    EXPECT_NE(std::find(log.begin(), log.end(),
+                        "(RetrieveDataAlphaDelta_Internal) Lecture désynchronisée, relue"),
+              log.end());
+    // The next update finds the line in step again.
+    m.line = nullptr;
+    m.AdvanceSeconds(1);
+    ASSERT_TRUE(m.connection().RetrieveDataAlphaDelta());
+    EXPECT_NEAR(m.state->position.Position().RawAlpha, m.model().Axis(0).Counter(m.NowUs()), 2);
+  }
+}
+
+TEST(ConnectionUpdate, AnUpdateThatCannotReadInStepFailsAndKeepsThePosition) {
+  Connected m;
+  m.AdvanceSeconds(1);
+  ASSERT_TRUE(m.connection().RetrieveDataAlphaDelta());
+  const position::PositionRecord before = m.state->position.Position();
+  // Every first transmission of the Alpha counter's top byte is lost on the way.
+  std::vector<uint8_t> last;
+  m.line = [&](std::span<const uint8_t> w, Bytes reply) {
+    const bool again = std::vector<uint8_t>(w.begin(), w.end()) == last;
+    last.assign(w.begin(), w.end());
+    if (w.size() == 2 && w[0] == 0xE0 && w[1] == link::CounterByteQuery + 3 && !again)
+      return Bytes{};
+    return reply;
+  };
+  m.AdvanceSeconds(1);
+  EXPECT_EQ(UpdateError(m.connection()), std::string(kUpdateErrorPrefix) + kOutOfStepText);
+  EXPECT_EQ(m.state->position.Position().RawAlpha, before.RawAlpha);
+  EXPECT_EQ(m.state->position.Position().Alpha, before.Alpha);
 }
 
 TEST(ConnectionUpdate, ASilentControllerStopsTheTimersAndTheCloseStillWorks) {
@@ -121,9 +225,12 @@ TEST(ConnectionUpdate, ASilentControllerStopsTheTimersAndTheCloseStillWorks) {
   ASSERT_TRUE(m.state->consoleTimer.Timer());
   m.state->consoleTimer.Timer()->SetEnabled(true);
   m.silent = true;
+  const int writes = m.ports.Count(test::ScriptedSerialPorts::Event::Kind::Write);
   EXPECT_EQ(UpdateError(m.connection()),
             std::string(kUpdateErrorPrefix) +
                 "Le port COM ne répond plus, pas de communication avec ZELT32....");
+  // A dead line costs one exchange, its three attempts.
+  EXPECT_EQ(m.ports.Count(test::ScriptedSerialPorts::Event::Kind::Write) - writes, 3);
   EXPECT_FALSE(m.state->park.timer().Running());
   EXPECT_FALSE(m.state->pulses.AlphaTimer()->Enabled());
   // The console goes on refreshing: it shows the state once the line is back.
@@ -131,6 +238,26 @@ TEST(ConnectionUpdate, ASilentControllerStopsTheTimersAndTheCloseStillWorks) {
   m.connection().CloseCodeurs();
   EXPECT_FALSE(m.connection().IsOpen());
   EXPECT_EQ(m.ports.OpenCount(), 0u);
+}
+
+// The side is stored for the next start-up; a store that cannot take it costs the side, not
+// the update.
+TEST(ConnectionUpdate, AStoreThatCannotBeWrittenDoesNotFailTheUpdate) {
+  Connected m(false, true);
+  ASSERT_FALSE(m.state->position.TubeWest());
+  m.state->position.SetTubeWest(true);  // the update finds the tube east: the side changes
+  m.settings.FailWrites(true);
+  EXPECT_TRUE(m.connection().RetrieveDataAlphaDelta());
+  EXPECT_FALSE(m.state->position.TubeWest());
+  const auto log = m.LogTexts();
+  EXPECT_NE(std::find_if(log.begin(), log.end(),
+                         [](const std::string& line) {
+                           return line.rfind(
+                                      "(RetrieveDataAlphaDelta_Internal) Côté du tube non "
+                                      "enregistré : ",
+                                      0) == 0;
+                         }),
+            log.end());
 }
 
 TEST(ConnectionUpdate, AMovingAlphaAxisGetsNoTrackingQueryNorPecOrdersUntilIdle) {

@@ -5,6 +5,7 @@
 #include <string>
 
 #include "common/error.h"
+#include "common/format.h"
 #include "sim/controller_model.h"
 #include "sim/state_file.h"
 #include "support/temp_folder.h"
@@ -84,6 +85,19 @@ TEST(SimStateFile, CorruptFilesAreRefusedWithTheirFault) {
       EXPECT_NE(message.find(c.fault), std::string::npos) << message;
     }
   }
+}
+
+// The truth the fault matrix judges the driver by: what the mount does, at the time asked.
+TEST(SimTruth, TellsTheCountersVelocitiesBusyAxesAndParkedFlag) {
+  ControllerModel model;  // factory memory: Alpha tracks
+  ASSERT_TRUE(model.Axis(1).MoveSteps(100000, 0));
+  const std::string text = TruthText(model, 1000000);
+  EXPECT_EQ(text.rfind("zelt32-sim truth 1\ntime 1000000\n", 0), 0u) << text;
+  EXPECT_NE(text.find(Format("counter0 %d\n", model.Axis(0).Counter(1000000))), std::string::npos);
+  EXPECT_NE(text.find(Format("counter1 %d\n", model.Axis(1).Counter(1000000))), std::string::npos);
+  EXPECT_NE(text.find("busy0 0\nbusy1 1\nparked 0\n"), std::string::npos) << text;
+  model.Axis(0).StopTracking(2000000);
+  EXPECT_NE(TruthText(model, 3000000).find("parked 1\n"), std::string::npos);
 }
 
 }  // namespace

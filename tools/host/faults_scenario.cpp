@@ -3,10 +3,13 @@
 // then checks that every export of the phase came back within the bound, that the driver still
 // answers (the next call works with the fault gone), that it closes and connects again, and
 // that the settings store holds what it held before (apart from the values a connection writes
-// by design: position, site, tube side, caller).
+// by design: position, site, tube side, caller), and that every success of the phase told the
+// truth: the position against the simulator's counters, a slew said ended against its axes, a
+// park said done or a start-up's parked state against its parked flag (--truth, the
+// simulator's truth file).
 //
 //   zelt32-host faults --control FILE --phase P --fault F [--port N] [--bound-ms N]
-//                      [--read-timeout MS] [--write-timeout MS] [--row FILE]
+//                      [--read-timeout MS] [--write-timeout MS] [--row FILE] [--truth FILE]
 //
 // Phases: startup (InitCodeursDevice_DLL), update (CheckCodeursCodeursDevice_DLL), slew
 // (InitTelescopeSeekerDevice_DLL and END_TelescopeSeekerDevice_DLL), pulse
@@ -89,6 +92,94 @@ struct Call {
   int result = -1;
   std::string error;
   double seconds = 0;
+  std::string truth;  // "": not judged; "ok", "kept" or "WRONG ..." (a success with a wrong value)
+};
+
+// The simulator's truth file: key and value a line after its header; empty when unreadable.
+std::map<std::string, double> ReadTruth(const std::string& path) {
+  std::map<std::string, double> values;
+  std::string text;
+  if (path.empty() || platform::ReadWholeFile(path, text) != platform::FileReadResult::Ok)
+    return values;
+  size_t at = text.find('\n');
+  while (at != std::string::npos && at + 1 < text.size()) {
+    const size_t end = text.find('\n', at + 1);
+    const std::string line = text.substr(at + 1, end - at - 1);
+    const size_t blank = line.find(' ');
+    if (blank != std::string::npos)
+      values[line.substr(0, blank)] = std::stod(line.substr(blank + 1));
+    at = end;
+  }
+  return values;
+}
+
+// Judges the successes of the phase's calls against the simulator's truth, read right after
+// each call.
+class TruthJudge {
+ public:
+  TruthJudge(HostDriver& driver, std::string path) : driver_(driver), path_(std::move(path)) {}
+
+  void Before(const std::string& name) {
+    if (name == "CheckCodeursCodeursDevice_DLL") before_ = Position();
+  }
+
+  std::string After(const Call& call) {
+    if (path_.empty() || call.result != 1) return "";
+    const auto truth = ReadTruth(path_);
+    if (truth.empty()) return "WRONG: no truth file";
+    const auto value = [&](const char* key) {
+      const auto it = truth.find(key);
+      return it == truth.end() ? 0.0 : it->second;
+    };
+    if (call.name == "CheckCodeursCodeursDevice_DLL") return JudgePosition(call, value);
+    if (call.name == "END_TelescopeSeekerDevice_DLL")
+      return value("busy0") == 0 && value("busy1") == 0 ? "ok" : "WRONG: said ended, axes moving";
+    if (call.name == "IsParkingDevice_DLL") return "";  // 1 is "still parking": nothing claimed
+    if (call.name == "InitCodeursDevice_DLL") {
+      Bool8 parked = 0;
+      HOST_EXPORT(driver_, IsParkedDevice_DLL)(&parked);
+      return (parked != 0) == (value("parked") != 0) ? "ok" : "WRONG: parked state";
+    }
+    return "";
+  }
+
+ private:
+  struct Reading {
+    double alpha = 0, delta = 0;
+    int32_t rawAlpha = 0, rawDelta = 0;
+  };
+  Reading Position() {
+    Reading r;
+    HOST_EXPORT(driver_, GetAlphaCodeursDevice_DLL)(&r.alpha);
+    HOST_EXPORT(driver_, GetDeltaCodeursDevice_DLL)(&r.delta);
+    HOST_EXPORT(driver_, GetRAWAlphaDeltaCodeursDevice_DLL)(&r.rawAlpha, &r.rawDelta);
+    return r;
+  }
+
+  // The counters the update took are the controller's, within what the axes ran during the
+  // call (the sky position follows from them by the calibration). A reading the jump check
+  // rejected keeps the position of the last one: true of a mount that did not move.
+  template <typename Value>
+  std::string JudgePosition(const Call& call, const Value& value) {
+    const Reading now = Position();
+    const double skyOff =
+        std::max(std::fabs(std::remainder(now.alpha - before_.alpha, 2 * 3.14159265358979323846)),
+                 std::fabs(now.delta - before_.delta));
+    if (now.rawAlpha == before_.rawAlpha && now.rawDelta == before_.rawDelta)
+      return skyOff == 0 ? "kept" : "WRONG: position moved on kept counters";
+    const double slack = call.seconds + 0.05;
+    const double offA = std::fabs(now.rawAlpha - value("counter0"));
+    const double offD = std::fabs(now.rawDelta - value("counter1"));
+    if (offA > std::fabs(value("velocity0")) * slack + 2 ||
+        offD > std::fabs(value("velocity1")) * slack + 2)
+      return Format("WRONG: counters %d, %d, true %.0f, %.0f", now.rawAlpha, now.rawDelta,
+                    value("counter0"), value("counter1"));
+    return "ok";
+  }
+
+  HostDriver& driver_;
+  const std::string path_;
+  Reading before_;
 };
 
 class Cell {
@@ -96,6 +187,7 @@ class Cell {
   Cell(HostDriver& driver, std::ostream& out) : driver_(driver), out_(out) {}
 
   Call Run(const std::string& name, const std::function<int()>& call) {
+    if (judge_) judge_->Before(name);
     driver_.BeginCall();
     const auto start = Clock::now();
     Call c;
@@ -103,10 +195,15 @@ class Cell {
     c.result = call();
     c.seconds = std::chrono::duration<double>(Clock::now() - start).count();
     c.error = driver_.ReportedError();
-    out_ << Format("  %-32s -> %d in %.2f s%s\n", name, c.result, c.seconds,
-                   c.error.empty() ? "" : ", error: " + c.error);
+    if (judge_) c.truth = judge_->After(c);
+    out_ << Format("  %-32s -> %d in %.2f s%s%s\n", name, c.result, c.seconds,
+                   c.error.empty() ? "" : ", error: " + c.error,
+                   c.truth.empty() ? "" : ", truth: " + c.truth);
     return c;
   }
+
+  // Judges the calls from now on; nullptr: no more.
+  void Judge(TruthJudge* judge) { judge_ = judge; }
 
   // Pumps the host's messages (the window timers run) for `ms`.
   void Pump(int ms) {
@@ -141,6 +238,7 @@ class Cell {
  private:
   HostDriver& driver_;
   std::ostream& out_;
+  TruthJudge* judge_ = nullptr;
 };
 
 // The fault-control text of a fault, for the phase it is armed in.
@@ -361,6 +459,7 @@ int RunFaults(HostDriver& driver, const ScenarioOptions& options, std::ostream& 
   out << Format("phase %s, fault %s\n", phase, fault) << std::flush;
   bool connected = false;
   if (phase != "startup" && phase != "config") connected = cell.Connect().result == 1;
+  TruthJudge judge(driver, options.Value("truth", ""));
   std::vector<Call> calls;
   if (phase == "stop") {
     const std::string orderLog = options.Value("order-log", "");
@@ -374,7 +473,9 @@ int RunFaults(HostDriver& driver, const ScenarioOptions& options, std::ostream& 
     checks.Expect(calls.back().result == 0, "no park under way after the stop");
   } else {
     WriteControl(control, FaultText(fault, phase));
+    cell.Judge(&judge);
     calls = RunPhase(cell, phase, connected);
+    cell.Judge(nullptr);
   }
   WriteControl(control, "");
   // The fault is gone once the late replies have come and a dropped line is back.
@@ -424,6 +525,14 @@ int RunFaults(HostDriver& driver, const ScenarioOptions& options, std::ostream& 
       changed += (changed.empty() ? "" : ", ") + name + " removed";
   checks.ExpectEqual(changed, "", "settings changed");
 
+  std::string truth;
+  bool wrong = false;
+  for (const Call& c : calls) {
+    truth += (truth.empty() ? "" : ", ") + (c.truth.empty() ? std::string("-") : c.truth);
+    wrong = wrong || c.truth.rfind("WRONG", 0) == 0;
+  }
+  checks.Expect(!wrong, "every success of the phase tells the truth: " + truth);
+
   std::string outcome;
   std::string message;
   for (const Call& c : calls) {
@@ -436,8 +545,8 @@ int RunFaults(HostDriver& driver, const ScenarioOptions& options, std::ostream& 
   if (const std::string row = options.Value("row", ""); !row.empty()) {
     std::ofstream file(row, std::ios::app);
     file << Format(
-        "| %s | %s | %s | %s | %.2f | %s |\n", phase, fault, outcome,
-        Cleaned(message.empty() ? "-" : message), slowest,
+        "| %s | %s | %s | %s | %s | %.2f | %s |\n", phase, fault, outcome,
+        Cleaned(message.empty() ? "-" : message), Cleaned(truth), slowest,
         verdict == "ok" ? "ok" : "**FAIL**" + (changed.empty() ? "" : " changed: " + changed));
   }
   return checks.failures();

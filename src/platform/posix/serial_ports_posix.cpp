@@ -229,6 +229,14 @@ class PosixSerialPorts final : public SerialPorts {
     return true;
   }
 
+  uint32_t InputWaiting(SerialHandle handle) override {
+    const auto port = Find(handle);
+    if (!port) return 0;
+    int waiting = 0;
+    if (ioctl(port->fd(), FIONREAD, &waiting) != 0 || waiting < 0) return 0;
+    return static_cast<uint32_t>(waiting);
+  }
+
  private:
   std::shared_ptr<Port> Find(SerialHandle handle) {
     std::lock_guard<std::mutex> g(lock_);

@@ -189,6 +189,13 @@ class Win32SerialPorts final : public SerialPorts {
     done = read;
     return ok != FALSE;
   }
+
+  uint32_t InputWaiting(SerialHandle handle) override {
+    DWORD errors = 0;
+    COMSTAT status{};
+    if (!ClearCommError(AsHandle(handle), &errors, &status)) return 0;
+    return status.cbInQue;
+  }
 };
 
 }  // namespace
