@@ -131,6 +131,9 @@ class SlewExecution {
   // A stop made on the host's thread: the second axis is not started.
   void DropDelayed();
 
+  // German slews choose the side by the hour angle alone (GermanSlewInput::sideByHourAngle).
+  void SetSideByHourAngle(bool on) { sideByHourAngle_ = on; }
+
   const std::optional<DelayedStart>& Pending() const { return pending_; }
   const std::optional<LastSlew>& Last() const { return last_; }
 
@@ -148,6 +151,7 @@ class SlewExecution {
   SlewParts p_;
   std::optional<DelayedStart> pending_;  // the second axis the delay timer starts
   std::optional<LastSlew> last_;
+  bool sideByHourAngle_ = false;
 };
 
 }  // namespace zelt::pointing

@@ -103,15 +103,17 @@ int64_t TotalMs(uint32_t multiplier, uint32_t constant, uint32_t count) {
 
 class PosixSerialPorts final : public SerialPorts {
  public:
+  // An empty folder: the process's port map (posix::PortsFolder), looked up at each use.
+  explicit PosixSerialPorts(std::string folder = {}) : folder_(std::move(folder)) {}
+
   void ListPorts(std::vector<std::string>& names) override {
-    for (int n : posix::ListEntries(posix::PortsFolder()))
-      names.push_back("COM" + std::to_string(n));
+    for (int n : posix::ListEntries(Folder())) names.push_back("COM" + std::to_string(n));
   }
 
   SerialHandle Open(const std::string& deviceName) override {
     const int number = posix::ComNumber(deviceName);
     if (number < 0) return 0;
-    const auto entry = posix::ReadEntry(posix::PortsFolder(), number);
+    const auto entry = posix::ReadEntry(Folder(), number);
     if (!entry) return 0;
     std::shared_ptr<Port> port = entry->tcp ? OpenConverter(*entry) : OpenTty(*entry);
     if (!port) return 0;
@@ -214,6 +216,8 @@ class PosixSerialPorts final : public SerialPorts {
   }
 
  private:
+  std::string Folder() const { return folder_.empty() ? posix::PortsFolder() : folder_; }
+
   std::shared_ptr<Port> Find(SerialHandle handle) {
     std::lock_guard<std::mutex> g(lock_);
     const auto it = ports_.find(handle);
@@ -256,6 +260,7 @@ class PosixSerialPorts final : public SerialPorts {
     return std::make_shared<Port>(fd, Stream::Socket, key, devices_);
   }
 
+  std::string folder_;
   OpenDevices devices_;  // outlives every Port: ports_ is destroyed first
   std::mutex lock_;
   std::map<SerialHandle, std::shared_ptr<Port>> ports_;
@@ -267,6 +272,10 @@ class PosixSerialPorts final : public SerialPorts {
 SerialPorts& SystemSerialPorts() {
   static PosixSerialPorts ports;
   return ports;
+}
+
+std::unique_ptr<SerialPorts> posix::FolderSerialPorts(const std::string& folder) {
+  return std::make_unique<PosixSerialPorts>(folder);
 }
 
 }  // namespace zelt::platform
