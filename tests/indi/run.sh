@@ -84,6 +84,17 @@ state_is() {  # seconds property state-number (0 Idle, 1 Ok, 2 Busy, 3 Alert)
 # The recorder's lines from line $1 on (the lines written since a mark).
 mark() { wc -l <"$work/watch.log"; }
 since() { tail -n +"$(($1 + 1))" "$work/watch.log"; }
+# Whether the lines since a mark hold a pattern (grep -c reads them all: no broken pipe).
+seen() { since "$1" | grep -c -- "$2" >/dev/null; }
+# Waits up to $1 tenths of a second for a pattern since a mark.
+wait_seen() {  # tenths mark pattern
+  local i
+  for ((i = 0; i < $1; i++)); do
+    seen "$2" "$3" && return
+    sleep 0.1
+  done
+  seen "$2" "$3"
+}
 
 start_sim() {
   "$build/zelt32-sim" --pty "$work/tty" --state "$work/sim.state" --fault-control "$faults" \
@@ -143,7 +154,7 @@ goto_radec() {  # label ra;dec
   at=$(mark)
   setp "$dev.ON_COORD_SET.TRACK=On"
   setp "$dev.EQUATORIAL_EOD_COORD.RA;DEC=$2"
-  state_is 90 EQUATORIAL_EOD_COORD 1 && since "$at" | grep -q ' EQUATORIAL_EOD_COORD Busy' ||
+  state_is 90 EQUATORIAL_EOD_COORD 1 && seen "$at" ' EQUATORIAL_EOD_COORD Busy' ||
     fail "$1: the slew did not end ($(getp EQUATORIAL_EOD_COORD._STATE), tracking $(getp TELESCOPE_TRACK_STATE.TRACK_ON))"
 }
 goto() {  # label hour-angle declination expected-pier-element
@@ -164,6 +175,8 @@ goto_here() {  # label
 last_move() {  # axis
   awk -v axis="$1" '$2 == axis && $3 ~ /^ManualMove/ { name = $3 } END { print name }' "$work/orders.log"
 }
+# Position polls so far (each asks Alpha for its tracking state).
+polls() { grep -c ' 0 TrackingStateQuery' "$work/orders.log" || true; }
 # A guide pulse and how the mount moved: "dRA(arcsec) dDec(arcsec)", read after the next update.
 pulse_moves() {  # property element milliseconds
   local ra0 dec0 at
@@ -171,11 +184,9 @@ pulse_moves() {  # property element milliseconds
   dec0=$(getp EQUATORIAL_EOD_COORD.DEC)
   setp "$dev.$1.$2=$3"
   state_is 10 "$1" 0 || fail "$2: the pulse did not end"
-  at=$(mark)
-  # Two position updates after the pulse.
-  for _ in 1 2; do
-    waitfor 5 "\"$dev.EQUATORIAL_EOD_COORD.DEC\"!=$(getp EQUATORIAL_EOD_COORD.DEC) || \"$dev.EQUATORIAL_EOD_COORD.RA\"!=$(getp EQUATORIAL_EOD_COORD.RA)" || true
-  done
+  # Two position polls after the pulse.
+  at=$(polls)
+  for _ in $(seq 50); do [ $(($(polls) - at)) -ge 2 ] && break; sleep 0.1; done
   python3 -c "print('%.1f %.1f' % ((($(getp EQUATORIAL_EOD_COORD.RA)-$ra0+12)%24-12)*15*3600, ($(getp EQUATORIAL_EOD_COORD.DEC)-$dec0)*3600))"
 }
 
@@ -194,7 +205,7 @@ at=$(mark)
 setp "$dev.DEVICE_PORT.PORT=$work/tty"
 setp "$dev.CONNECTION.CONNECT=On"
 state_is 45 CONNECTION 3 || fail "a silent controller did not give CONNECTION Alert"
-since "$at" | grep -q ' CONNECTION Ok' && fail "CONNECTION was shown Ok with a silent controller"
+seen "$at" ' CONNECTION Ok' && fail "CONNECTION was shown Ok with a silent controller"
 [ "$(getp CONNECTION.CONNECT)" = Off ] || fail "connected to a silent controller"
 : >"$faults"
 step "silent controller: CONNECTION Alert, never Ok"
@@ -229,9 +240,8 @@ setp "$dev.ZELT_FLIP_GEOMETRY.FLIP_HA;CRIT_HA_EAST;CRIT_HA_WEST;CRIT_DEC_EAST;CR
 setp "$dev.ON_COORD_SET.SYNC=On"
 target=$(radec_for 1.5 20)
 setp "$dev.EQUATORIAL_EOD_COORD.RA;DEC=$target"
-ra_low=$(python3 -c "print(float('${target%;*}') - 0.001)")
-ra_high=$(python3 -c "print(float('${target%;*}') + 0.001)")
-waitfor 5 "\"$dev.EQUATORIAL_EOD_COORD.RA\">$ra_low && \"$dev.EQUATORIAL_EOD_COORD.RA\"<$ra_high" ||
+at=$(mark)
+wait_seen 50 "$at" 'set EQUATORIAL_EOD_COORD [A-Za-z]* RA=[0-9.e-]* DEC=20.0000' ||
   fail "the sync did not reach the position"
 step "German mount set, synced"
 
@@ -248,9 +258,8 @@ at=$(mark)
 setp "$dev.ON_COORD_SET.SYNC=On"
 setp "$dev.EQUATORIAL_EOD_COORD.RA;DEC=$(radec_for -3 60)"
 setp "$dev.ON_COORD_SET.TRACK=On"
-for _ in $(seq 50); do since "$at" | grep -q ' EQUATORIAL_EOD_COORD Alert' && break; sleep 0.1; done
-since "$at" | grep -q ' EQUATORIAL_EOD_COORD Alert' || fail "a refused sync did not show Alert"
-since "$at" | grep -q 'ERROR.*Sync refused' || fail "a refused sync was not an error line"
+wait_seen 50 "$at" ' EQUATORIAL_EOD_COORD Alert' || fail "a refused sync did not show Alert"
+seen "$at" 'ERROR.*Sync refused' || fail "a refused sync was not an error line"
 setp "$dev.TELESCOPE_ABORT_MOTION.ABORT=On"
 step "sync refused while slewing: Alert"
 goto "GoTo back east of the meridian" -0.5 30 PIER_WEST
@@ -301,7 +310,8 @@ for _ in 1 2 3; do
   state_is 5 TELESCOPE_TIMED_GUIDE_WE 0 || fail "guide property not Idle after the pulse"
   [ "$(getp TELESCOPE_TIMED_GUIDE_WE.TIMED_GUIDE_E)" = 0 ] || fail "guide value not reset to 0"
   seen_ms=$(since "$at" | awk '$3 == "TELESCOPE_TIMED_GUIDE_WE" && $4 == "Busy" && !b { b = $1 }
-    $3 == "TELESCOPE_TIMED_GUIDE_WE" && $4 == "Idle" && b { printf "%d", ($1 - b) * 1000; exit }')
+    $3 == "TELESCOPE_TIMED_GUIDE_WE" && $4 == "Idle" && b && !ms { ms = ($1 - b) * 1000 }
+    END { printf "%d", ms }')
   pulse_ms=$(awk '$2 == 0 && $3 == "ManualMoveQ" { start = $1 }
     $2 == 0 && $3 == "NominalRate" && start { ms = ($1 - start) / 1000; start = 0 } END { printf "%d", ms }' "$work/orders.log")
   late=$((seen_ms - pulse_ms))
@@ -317,13 +327,11 @@ at=$(mark)
 setp "$dev.DEBUG.ENABLE=On"
 setp "$dev.DEBUG_LEVEL.DBG_DEBUG=On" 2>/dev/null || true
 setp "$dev.LOGGING_LEVEL.LOG_DEBUG=On" 2>/dev/null || true
-for _ in $(seq 30); do since "$at" | grep -q 'DEBUG.*RetrieveDataAlphaDelta' && break; sleep 0.1; done
-since "$at" | grep -q 'DEBUG.*RetrieveDataAlphaDelta' || fail "no core trace with Debug on"
+wait_seen 30 "$at" 'DEBUG.*RetrieveDataAlphaDelta' || fail "no core trace with Debug on"
 setp "$dev.DEBUG.DISABLE=On"
 step "debug: the core's trace"
 
 # The polling period paces the position poll.
-polls() { grep -c ' 0 ReadCounters\| 0 CountersQuery' "$work/orders.log" || true; }
 setp "$dev.POLLING_PERIOD.PERIOD_MS=250"
 n0=$(polls); sleep 2; n1=$(polls)
 setp "$dev.POLLING_PERIOD.PERIOD_MS=1000"
@@ -334,7 +342,7 @@ step "polling period"
 # A second client (a guider connecting) does not undo a change not saved yet.
 setp "$dev.CONFIG_PROCESS.CONFIG_SAVE=On"
 setp "$dev.ZELT_FLIP_GEOMETRY.FLIP_HA=0.5"
-indi_getprop -p "$port" -t 2 "$dev.*" >/dev/null
+indi_getprop -p "$port" -t 2 "$dev.*.*" >/dev/null
 [ "$(getp ZELT_FLIP_GEOMETRY.FLIP_HA)" = 0.5 ] || fail "a second client undid FLIP_HA ($(getp ZELT_FLIP_GEOMETRY.FLIP_HA))"
 setp "$dev.ZELT_FLIP_GEOMETRY.FLIP_HA=0"
 step "second client: unsaved setting kept"
@@ -365,7 +373,7 @@ start_server
 at=$(mark)
 connect
 waitfor 10 "\"$dev.TELESCOPE_PARK.PARK\"==1" || fail "the mount is not parked after the restarts"
-since "$at" | grep -q 'TELESCOPE_TRACK_STATE [A-Za-z]* TRACK_ON=On' &&
+seen "$at" 'TELESCOPE_TRACK_STATE [A-Za-z]* TRACK_ON=On' &&
   fail "a parked mount was shown tracking at the connection"
 step "driver and simulator restarted: parked"
 
@@ -376,7 +384,7 @@ setp "$dev.TELESCOPE_PARK.UNPARK=On"
 state_is 30 TELESCOPE_PARK 3 || fail "a refused unpark did not show Alert"
 : >"$faults"
 [ "$(getp TELESCOPE_PARK.PARK)" = On ] || fail "a refused unpark left the mount unparked"
-since "$at" | grep -q 'Unparked' && fail "a refused unpark was told as done"
+seen "$at" 'Unparked' && fail "a refused unpark was told as done"
 setp "$dev.TELESCOPE_PARK.UNPARK=On"
 waitfor 20 "\"$dev.TELESCOPE_PARK.UNPARK\"==1 && \"$dev.TELESCOPE_PARK._STATE\"==1 && \"$dev.TELESCOPE_TRACK_STATE.TRACK_ON\"==1" ||
   fail "no unpark"
