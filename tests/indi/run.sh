@@ -6,7 +6,7 @@
 # answered; site and time updates; slews on a German mount and an Ekos-style meridian flip; four
 # slew rates; guide pulses in sky directions on both sides of the pier, their end reported at
 # once; the debug trace; the polling period; settings a second client does not undo; park from
-# the current position, a refused unpark, restarts of driver and simulator. Prints the time each
+# the current position, restarts of driver and simulator, unpark. Prints the time each
 # step took. Exits 77 when INDI cannot run here.
 #
 # indiserver 1.9.9 cannot be told to listen on one address only, so the whole test runs in a
