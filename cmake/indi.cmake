@@ -23,8 +23,14 @@ if(LIBINDI_INCLUDE_DIR AND LIBNOVA_INCLUDE_DIR AND INDIDRIVER_LIBRARY AND NOVA_L
   set_target_properties(indi_zelt32 PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR})
   include(GNUInstallDirs)
   install(TARGETS indi_zelt32 RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
-  # KStars lists the drivers of the XML files in the INDI data folder.
-  install(FILES src/indi/indi_zelt32.xml DESTINATION ${CMAKE_INSTALL_DATADIR}/indi)
+  # KStars lists the drivers of the XML files in the INDI data folder: the folder of the INDI
+  # installation built against (/usr/share/indi on Debian), whatever the install prefix.
+  find_path(ZELT_INDI_DATA_DIR drivers.xml PATHS /usr/share/indi /usr/local/share/indi
+            NO_DEFAULT_PATH DOC "Folder of the INDI driver lists KStars reads")
+  if(NOT ZELT_INDI_DATA_DIR)
+    set(ZELT_INDI_DATA_DIR ${CMAKE_INSTALL_FULL_DATADIR}/indi)
+  endif()
+  install(FILES src/indi/indi_zelt32.xml DESTINATION ${ZELT_INDI_DATA_DIR})
 else()
   message(STATUS "indi_zelt32 not built: libindi-dev and libnova-dev are needed")
 endif()

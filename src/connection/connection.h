@@ -103,7 +103,9 @@ class Connection {
   // connected and calibrated; false (with a message shown to the user, nothing raised) when
   // no controller was found, the firmware is refused or the port does not open. Other errors
   // are raised behind kStartupErrorPrefix. A connection still open is closed first (logged).
-  bool InitCodeurs(int32_t& intervalMs, int32_t callerHandle, double latitude, double longitude);
+  // `port`, when given, is the COM number to use in place of the stored Port and search.
+  bool InitCodeurs(int32_t& intervalMs, int32_t callerHandle, double latitude, double longitude,
+                   std::optional<uint8_t> port = std::nullopt);
 
   // Ties the sky position (`alpha` right ascension, `delta` declination, radians) to the
   // current step counters. False when the Alpha axis is busy, or when the counters cannot be
@@ -150,7 +152,8 @@ class Connection {
   // The parked byte, asked twice at most; raises kParkedUnknownText when no reply came.
   bool AskParked();
   void AskTelescopeOrientation(int32_t callerHandle, double latitude);
-  bool InitSteps(int32_t& intervalMs, int32_t callerHandle, double latitude, double longitude);
+  bool InitSteps(int32_t& intervalMs, int32_t callerHandle, double latitude, double longitude,
+                 std::optional<uint8_t> fixedPort);
   bool UpdateSteps();
 
   // The update's reading orders: both counters, then the tracking state when Alpha is idle.

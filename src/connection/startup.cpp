@@ -41,9 +41,9 @@ constexpr const char* kOrientationPlace = "ASK_FortelescopeOrientation";
 }  // namespace
 
 bool Connection::InitCodeurs(int32_t& intervalMs, int32_t callerHandle, double latitude,
-                             double longitude) {
+                             double longitude, std::optional<uint8_t> port) {
   try {
-    return InitSteps(intervalMs, callerHandle, latitude, longitude);
+    return InitSteps(intervalMs, callerHandle, latitude, longitude, port);
   } catch (const DriverError& e) {
     parts_.log.LogLine(kPlace, std::string("Init failed ->") + e.what());
     Raise(kStartupErrorPrefix + std::string(e.what()));
@@ -51,7 +51,7 @@ bool Connection::InitCodeurs(int32_t& intervalMs, int32_t callerHandle, double l
 }
 
 bool Connection::InitSteps(int32_t& intervalMs, int32_t callerHandle, double latitude,
-                           double longitude) {
+                           double longitude, std::optional<uint8_t> fixedPort) {
   Log& log = parts_.log;
   log.TraceBegin(kPlace);
   // A second start-up without a close would find its own port busy and leak the timers.
@@ -70,6 +70,10 @@ bool Connection::InitSteps(int32_t& intervalMs, int32_t callerHandle, double lat
     values.settings.SpeedIntZELT.TimeZoneHours = timeZoneHours;
     parts_.settings = values.settings;
     parts_.link.settings() = values.link;
+    if (fixedPort) {
+      parts_.link.settings().port = *fixedPort;
+      parts_.link.settings().findAutoPort = false;
+    }
     // Logging was asked for but there is no folder to write it in: say so once.
     if (parts_.settings.LogEnabled && !log.Problem().empty() && !logProblemShown_) {
       logProblemShown_ = true;

@@ -61,7 +61,13 @@ void Log::SetEnabled(bool enabled) {
 }
 
 bool Log::Enabled() const {
-  return enabled_.load(std::memory_order_relaxed);
+  return enabled_.load(std::memory_order_relaxed) || mirrored_.load(std::memory_order_relaxed);
+}
+
+void Log::SetMirror(std::function<void(const std::string& text)> mirror) {
+  std::lock_guard<std::recursive_mutex> guard(lock_);
+  mirrored_.store(static_cast<bool>(mirror), std::memory_order_relaxed);
+  mirror_ = std::move(mirror);
 }
 
 std::string Log::ElapsedText(int64_t micros) {
@@ -89,6 +95,8 @@ void Log::WriteLog(std::string_view text) {
   if (!Enabled()) return;
   try {
     std::lock_guard<std::recursive_mutex> guard(lock_);
+    if (mirror_) mirror_(std::string(text));
+    if (!enabled_.load(std::memory_order_relaxed)) return;
     const int64_t counter = clock_.PerformanceCounter();
     const double now = clock_.Now();
     const uint32_t thread = clock_.CurrentThreadId();

@@ -7,6 +7,7 @@
 
 #include <atomic>
 #include <cstdint>
+#include <functional>
 #include <mutex>
 #include <string>
 #include <string_view>
@@ -33,7 +34,12 @@ class Log {
 
   // Logging stays off when there is no log file.
   void SetEnabled(bool enabled);
+  // Lines are logged, whether or not the file takes them, while logging is on or a mirror is
+  // set.
   bool Enabled() const;
+  // Each line's text (without its stamp) also goes to `mirror`, on the writing thread, with
+  // LogLock held; an empty function removes it. Logs without a file too (a host's own log).
+  void SetMirror(std::function<void(const std::string& text)> mirror);
 
   // Full path of this load's log file; empty when there is none.
   const std::string& FilePath() const { return filePath_; }
@@ -75,6 +81,8 @@ class Log {
   platform::Clock& clock_;
   std::recursive_mutex lock_;  // LogLock; other layers may hold their own locks around a line
   std::atomic<bool> enabled_{false};
+  std::atomic<bool> mirrored_{false};
+  std::function<void(const std::string&)> mirror_;  // LogLock
   std::string filePath_;
   std::string problem_;
   double counterScale_ = 1.0;

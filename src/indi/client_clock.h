@@ -10,6 +10,14 @@
 
 namespace zelt::indi {
 
+// What a client's time does to the driver's clock, by its offset from the computer's clock
+// (seconds): a small offset is ignored (the computer keeps time better than a client's second
+// stamps); a large one is refused unless the user asked for the client's clock.
+inline constexpr double kIgnoredClockOffsetSeconds = 2;
+inline constexpr double kLargestClockOffsetSeconds = 300;
+enum class ClientTime { Ignored, Taken, Refused };
+ClientTime JudgeClientTime(double offsetSeconds, bool takeClientClock);
+
 class ClientClock final : public platform::Clock {
  public:
   explicit ClientClock(platform::Clock& base) : base_(base) {}

@@ -1,5 +1,6 @@
 #include "indi/core_thread.h"
 
+#include <algorithm>
 #include <chrono>
 #include <exception>
 
@@ -8,7 +9,6 @@
 #include "motion/pulse_timer.h"
 #include "platform/clock.h"
 #include "platform/files.h"
-#include "platform/settings_store.h"
 #include "platform/timer_dispatcher.h"
 #include "platform/version.h"
 #include "pointing/slew_execution.h"
@@ -19,7 +19,9 @@ namespace {
 // The POSIX performance counter counts nanoseconds (platform/posix/clock_posix.cpp).
 constexpr int64_t kCounterCountsPerSecond = 1000000000;
 constexpr auto kIdleWait = std::chrono::milliseconds(20);
-constexpr int64_t kUpdateIntervalNs = 1000000000;
+// While a pulse runs its end is looked for this often: the guider waits for it.
+constexpr auto kPulseWait = std::chrono::milliseconds(1);
+constexpr int kMinUpdateIntervalMs = 100;
 
 int64_t SteadyNs() {
   return std::chrono::duration_cast<std::chrono::nanoseconds>(
@@ -47,7 +49,8 @@ class CoreThread::PumpingThread final : public platform::MainThread {
   std::function<void()> nested_;
 };
 
-CoreThread::CoreThread(Handlers handlers) : handlers_(std::move(handlers)) {
+CoreThread::CoreThread(Handlers handlers, Seams seams)
+    : handlers_(std::move(handlers)), seams_(seams) {
   thread_ = std::thread([this] { Run(); });
 }
 
@@ -60,20 +63,61 @@ CoreThread::~CoreThread() {
   if (thread_.joinable()) thread_.join();
 }
 
-void CoreThread::Post(Work work, std::function<void(const std::string&)> failed) {
+void CoreThread::Queue(std::deque<Job>& queue, Job job) {
   {
     std::lock_guard<std::mutex> guard(lock_);
-    jobs_.push_back({std::move(work), std::move(failed)});
+    queue.push_back(std::move(job));
   }
   wake_.notify_all();
 }
 
+void CoreThread::Post(Work work, std::function<void(const std::string&)> failed) {
+  Queue(jobs_, {std::move(work), std::move(failed), false});
+}
+
+void CoreThread::PostMotion(Work work, std::function<void(const std::string&)> failed) {
+  Queue(jobs_, {std::move(work), std::move(failed), true});
+}
+
 void CoreThread::PostUrgent(Work work, std::function<void(const std::string&)> failed) {
+  Queue(urgent_, {std::move(work), std::move(failed), false});
+}
+
+void CoreThread::Abort(Work work, std::function<void(const std::string&)> failed) {
+  std::vector<Job> dropped;
   {
     std::lock_guard<std::mutex> guard(lock_);
-    urgent_.push_back({std::move(work), std::move(failed)});
+    for (auto it = jobs_.begin(); it != jobs_.end();) {
+      if (it->motion) {
+        dropped.push_back(std::move(*it));
+        it = jobs_.erase(it);
+      } else {
+        ++it;
+      }
+    }
   }
-  wake_.notify_all();
+  for (Job& job : dropped) {
+    if (job.failed) {
+      Publish([failed = std::move(job.failed)] { failed(kDroppedByAbortText); });
+    }
+  }
+  PostUrgent(std::move(work), std::move(failed));
+}
+
+void CoreThread::SetTrace(bool on) {
+  Post([this, on](Core& core) -> Closure {
+    if (!on) {
+      core.state.log.SetMirror({});
+      return {};
+    }
+    core.state.log.SetMirror(
+        [this](const std::string& text) { Publish([this, text] { handlers_.trace(text); }); });
+    return {};
+  });
+}
+
+void CoreThread::SetUpdateInterval(int milliseconds) {
+  updateIntervalNs_.store(int64_t{std::max(milliseconds, kMinUpdateIntervalMs)} * 1000000);
 }
 
 std::vector<CoreThread::Closure> CoreThread::Take() {
@@ -85,8 +129,11 @@ std::vector<CoreThread::Closure> CoreThread::Take() {
 
 void CoreThread::Publish(Closure closure) {
   if (!closure) return;
-  std::lock_guard<std::mutex> guard(lock_);
-  out_.push_back(std::move(closure));
+  {
+    std::lock_guard<std::mutex> guard(lock_);
+    out_.push_back(std::move(closure));
+  }
+  if (handlers_.wake) handlers_.wake();
 }
 
 void CoreThread::RunJob(Core& core, Job& job) {
@@ -97,7 +144,7 @@ void CoreThread::RunJob(Core& core, Job& job) {
     if (job.failed) {
       Publish([failed = std::move(job.failed), message] { failed(message); });
     } else if (handlers_.message) {
-      Publish([this, message] { handlers_.message(message); });
+      Publish([this, message] { handlers_.message(message, true); });
     }
   }
 }
@@ -134,7 +181,7 @@ void CoreThread::CheckPulses(Core& core) {
 
 void CoreThread::Update(Core& core) {
   inUpdate_ = true;
-  nextUpdateNs_ = SteadyNs() + kUpdateIntervalNs;
+  nextUpdateNs_ = SteadyNs() + updateIntervalNs_.load();
   DriverState& state = core.state;
   MountSnapshot snapshot;
   try {
@@ -156,7 +203,7 @@ void CoreThread::Update(Core& core) {
   snapshot.parked = state.park.Parked();
   snapshot.slewing = core.slewing || snapshot.parking;
   Publish([this, snapshot] { handlers_.snapshot(snapshot); });
-  nextUpdateNs_ = SteadyNs() + kUpdateIntervalNs;
+  nextUpdateNs_ = SteadyNs() + updateIntervalNs_.load();
   inUpdate_ = false;
 }
 
@@ -167,15 +214,15 @@ void CoreThread::Run() {
   PumpingThread mainThread(dispatcher, [&] {
     if (current != nullptr) Nested(*current);
   });
-  IndiUi ui(mainThread, [this](const std::string& text) {
-    Publish([this, text] { handlers_.message(text); });
+  IndiUi ui(mainThread, [this](const std::string& text, bool error) {
+    Publish([this, text, error] { handlers_.message(text, error); });
   });
   const PlatformSeams seams{clock,
                             mainThread,
                             ui,
                             platform::DocumentsFolder(),
-                            platform::UserSettingsStore(),
-                            platform::SystemSerialPorts(),
+                            seams_.settingsStore,
+                            seams_.serialPorts,
                             platform::SystemHiResBackend(),
                             dispatcher,
                             &platform::ReadVersionString};
@@ -184,7 +231,7 @@ void CoreThread::Run() {
     state = std::make_unique<DriverState>(seams);
   } catch (...) {
     const std::string message = MessageOf(std::current_exception());
-    Publish([this, message] { handlers_.message(message); });
+    Publish([this, message] { handlers_.message(message, true); });
     return;
   }
   Core core{*state, ui, clock};
@@ -200,8 +247,9 @@ void CoreThread::Run() {
     dispatcher.PumpMessages();
     CheckPulses(core);
     if (core.polling && SteadyNs() >= nextUpdateNs_) Update(core);
+    const bool pulsing = core.pulsing[0] || core.pulsing[1];
     std::unique_lock<std::mutex> guard(lock_);
-    wake_.wait_for(guard, kIdleWait,
+    wake_.wait_for(guard, pulsing ? kPulseWait : kIdleWait,
                    [this] { return stop_ || !jobs_.empty() || !urgent_.empty(); });
   }
   // The driver goes: a connection still open is closed as the host's close would.

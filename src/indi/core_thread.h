@@ -6,12 +6,16 @@
 // (results, messages, the mount's state) is queued as closures that the INDI side runs on its
 // own thread (Take), the only thread that talks to clients.
 //
-// Urgent commands (abort) also run inside the core's waits, as a click reaches a modal loop.
+// Urgent commands (abort) also run inside the core's waits, as a click reaches a modal loop. An
+// abort also drops the motion orders still queued behind the one that runs: they would
+// otherwise start the mount again once the abort is done.
 //
-// Threads: Post, PostUrgent and Take from the INDI thread (any thread is safe); the works run on
-// the core thread, the closures they return on the thread that calls Take.
+// Threads: Post, PostMotion, PostUrgent, Abort and Take from the INDI thread (any thread is
+// safe); the works run on the core thread, the closures they return on the thread that calls
+// Take. `wake` is called on the thread that queued a closure, after queuing it.
 #pragma once
 
+#include <atomic>
 #include <condition_variable>
 #include <deque>
 #include <functional>
@@ -28,7 +32,15 @@ namespace zelt {
 class DriverState;
 }
 
+namespace zelt::platform {
+class SettingsStoreOpener;
+class SerialPorts;
+}  // namespace zelt::platform
+
 namespace zelt::indi {
+
+// Told to the orders an abort drops before they ran.
+inline constexpr const char* kDroppedByAbortText = "aborted before it started.";
 
 // What the INDI side shows of the mount after each periodic update.
 struct MountSnapshot {
@@ -62,10 +74,20 @@ class CoreThread {
   struct Handlers {
     std::function<void(const MountSnapshot&)> snapshot;
     std::function<void(int axis)> pulseEnded;  // 0 Alpha, 1 Delta
-    std::function<void(const std::string&)> message;
+    // A message of the core's user interface; `error` for its error and warning boxes and the
+    // failures of works that have no `failed`.
+    std::function<void(const std::string&, bool error)> message;
+    std::function<void(const std::string&)> trace;  // a line of the core's log, while traced
+    std::function<void()> wake;                     // closures are waiting for Take
+  };
+  // What the core works with besides the machine's own clock, timers and folders.
+  struct Seams {
+    const platform::SettingsStoreOpener& settingsStore;
+    platform::SerialPorts& serialPorts;
   };
 
-  explicit CoreThread(Handlers handlers);
+  // Seams outlive the thread.
+  CoreThread(Handlers handlers, Seams seams);
   // Closes an open connection and ends the thread.
   ~CoreThread();
   CoreThread(const CoreThread&) = delete;
@@ -73,8 +95,19 @@ class CoreThread {
 
   // Queues a work. A work that raises gives `failed` the message (on the INDI thread).
   void Post(Work work, std::function<void(const std::string&)> failed = {});
+  // A work that moves the mount: dropped by Abort while still queued (`failed` then gets
+  // kDroppedByAbortText).
+  void PostMotion(Work work, std::function<void(const std::string&)> failed = {});
   // Queued ahead of the others, and run inside the core's waits too.
   void PostUrgent(Work work, std::function<void(const std::string&)> failed = {});
+  // Drops the queued motion works, then queues `work` as urgent.
+  void Abort(Work work, std::function<void(const std::string&)> failed = {});
+
+  // The core's log lines go to `trace` (also without a log file) while on.
+  void SetTrace(bool on);
+
+  // Milliseconds between two periodic updates while connected (at least 100).
+  void SetUpdateInterval(int milliseconds);
 
   // The closures queued for the INDI thread, in order.
   std::vector<Closure> Take();
@@ -83,6 +116,7 @@ class CoreThread {
   struct Job {
     Work work;
     std::function<void(const std::string&)> failed;
+    bool motion = false;
   };
   class PumpingThread;
 
@@ -93,8 +127,11 @@ class CoreThread {
   void Update(Core& core);
   void CheckPulses(Core& core);
   void Publish(Closure closure);
+  void Queue(std::deque<Job>& queue, Job job);
 
   Handlers handlers_;
+  Seams seams_;
+  std::atomic<int64_t> updateIntervalNs_{1000000000};
   std::mutex lock_;  // guards jobs_, urgent_, out_, stop_
   std::condition_variable wake_;
   std::deque<Job> jobs_;

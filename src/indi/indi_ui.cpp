@@ -1,5 +1,6 @@
 #include "indi/indi_ui.h"
 
+#include "config/mount_state_dialog.h"
 #include "platform/main_thread.h"
 #include "pointing/flip_dialog.h"
 
@@ -15,7 +16,7 @@ class MessageWaitBox final : public platform::WaitBoxWindow {
   }
   void Update(const platform::WaitBoxLook& look) override {
     const std::string text = look.status.empty() ? look.message : look.message + " " + look.status;
-    if (text != shown_) say_(shown_ = text);
+    if (text != shown_) say_(shown_ = text, false);
   }
 
  private:
@@ -28,30 +29,28 @@ class MessageWaitBox final : public platform::WaitBoxWindow {
 IndiUi::IndiUi(platform::MainThread& mainThread, Say say)
     : mainThread_(mainThread), say_(std::move(say)) {}
 
-void IndiUi::SetFlipPolicy(const FlipPolicy& policy) {
-  allowFlip_.store(policy.allow);
-  forceRedFlip_.store(policy.forceRed);
-}
-
-FlipPolicy IndiUi::Policy() const {
-  return {allowFlip_.load(), forceRedFlip_.load()};
-}
-
 platform::ModalResult IndiUi::Ask(const platform::MessageQuestion& question) {
-  say_(question.text);
+  say_(question.text,
+       question.kind == platform::BoxKind::Error || question.kind == platform::BoxKind::Warning);
   return question.defaultResult;
 }
 
 platform::ModalResult IndiUi::RunModal(platform::ModalDialog& dialog) {
   if (auto* flip = dynamic_cast<pointing::FlipDialog*>(&dialog)) {
     const pointing::FlipQuestion& question = flip->Model().Question();
-    const pointing::FlipAnswer answer = AnswerFlip(question.colour, Policy());
-    const int index = FlipChoiceIndex(question, answer);
-    say_(flip->Prompt() + " -> " + flip->Choices()[index].caption);
+    const int index = question.left.answer == pointing::FlipAnswer::GiveUp ? 0 : 1;
+    say_(flip->Prompt() + " -> " + flip->Choices()[index].caption, false);
     flip->Choose(index);
     return flip->Result();
   }
-  say_(dialog.Caption() + ": " + dialog.Prompt());
+  if (auto* tube = dynamic_cast<config::TForm_Etat_Telescope*>(&dialog)) {
+    const TubeSide side = tubeSide_.load();
+    if (side != TubeSide::Keep) {
+      tube->SetItemIndex(side == TubeSide::West ? config::TForm_Etat_Telescope::kNotFlipped
+                                                : config::TForm_Etat_Telescope::kFlipped);
+    }
+  }
+  say_(dialog.Caption() + ": " + dialog.Prompt(), false);
   const int fallback = dialog.DefaultChoice();
   if (fallback < 0) {
     // The dialog closes by itself within a bounded time (the port search).

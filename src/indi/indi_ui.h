@@ -1,10 +1,12 @@
 // The INDI driver's user-interface seam: there are no windows and no terminal. Message boxes
-// become driver messages (their default answer is taken); the flip questions are answered by the
-// driver's flip switches (indi/flip_answer.h); every other dialog takes its default answer, or
-// runs until it closes by itself when it has none. The wait box and the console are messages too.
+// become driver messages (their default answer is taken; error and warning boxes are told as
+// errors); the tube-side question of the start-up is answered by the driver's tube-side switch;
+// a flip question (never asked by the driver's own GoTos, which choose the side by the hour
+// angle) is given up; every other dialog takes its default answer, or runs until it closes by
+// itself when it has none. The wait box and the console are messages too.
 //
 // Threads: the members the driver calls run on the core's host thread (indi/core_thread.h);
-// SetFlipPolicy may be called from any thread. `say` is called on the host thread and must only
+// SetTubeSide may be called from any thread. `say` is called on the host thread and must only
 // queue the text.
 #pragma once
 
@@ -13,7 +15,6 @@
 #include <memory>
 #include <string>
 
-#include "indi/flip_answer.h"
 #include "platform/ui.h"
 
 namespace zelt::platform {
@@ -22,13 +23,15 @@ class MainThread;
 
 namespace zelt::indi {
 
+// How the start-up's tube-side question of a German mount is answered.
+enum class TubeSide { Keep, East, West };  // Keep: the side stored at the last close
+
 class IndiUi final : public platform::Ui {
  public:
-  using Say = std::function<void(const std::string& text)>;
+  using Say = std::function<void(const std::string& text, bool error)>;
   IndiUi(platform::MainThread& mainThread, Say say);
 
-  void SetFlipPolicy(const FlipPolicy& policy);
-  FlipPolicy Policy() const;
+  void SetTubeSide(TubeSide side) { tubeSide_.store(side); }
 
   platform::ModalResult Ask(const platform::MessageQuestion& question) override;
   platform::ModalResult RunModal(platform::ModalDialog& dialog) override;
@@ -37,8 +40,7 @@ class IndiUi final : public platform::Ui {
  private:
   platform::MainThread& mainThread_;
   Say say_;
-  std::atomic<bool> allowFlip_{false};
-  std::atomic<bool> forceRedFlip_{false};
+  std::atomic<TubeSide> tubeSide_{TubeSide::Keep};
 };
 
 }  // namespace zelt::indi

@@ -1,8 +1,10 @@
 #include "indi/units.h"
 
+#include <algorithm>
 #include <cmath>
 
 #include "common/numbers.h"
+#include "motion/axis_control.h"
 
 namespace zelt::indi {
 namespace {
@@ -99,16 +101,32 @@ uint8_t MoveDirection(GuideDirection direction) {
 }
 
 uint8_t CoreSpeedIndex(int indiSlewRate) {
-  if (indiSlewRate < 0 || indiSlewRate > 2) return 2;
-  return static_cast<uint8_t>(2 - indiSlewRate);
+  if (indiSlewRate < 0 || indiSlewRate >= kIndiSlewRates) return 2;
+  return static_cast<uint8_t>(std::max(0, 2 - indiSlewRate));
+}
+
+PulseArgs SkyPulse(PulseArgs args, bool germanMount, bool tubeWest) {
+  if (args.deltaMs != 0 && motion::ExchangeNorthSouth(germanMount, tubeWest)) {
+    args.deltaSense = args.deltaSense == 0 ? 1 : 0;
+  }
+  return args;
 }
 
 double DaysSince1899(double julianDay) {
   return julianDay - kJulianDay1899;
 }
 
-bool AcceptClientSite(bool siteKept, bool acceptClientSite) {
-  return !siteKept || acceptClientSite;
+SiteUpdate JudgeClientSite(bool siteKept, const Site& kept, const Site& client,
+                           bool acceptClientSite) {
+  if (!siteKept) return SiteUpdate::Taken;
+  constexpr double kOneArcSecond = kPi / (180.0 * 3600.0);
+  const double longitudeGap = std::remainder(client.longitude - kept.longitude, kTwoPi);
+  if (std::fabs(client.latitude - kept.latitude) <= kOneArcSecond &&
+      std::fabs(longitudeGap) <= kOneArcSecond &&
+      std::fabs(client.elevation - kept.elevation) <= 1.0) {
+    return SiteUpdate::Same;
+  }
+  return acceptClientSite ? SiteUpdate::Taken : SiteUpdate::Refused;
 }
 
 }  // namespace zelt::indi

@@ -57,15 +57,33 @@ std::optional<PulseArgs> GuidePulse(GuideDirection direction, uint32_t milliseco
 // The driver's manual-move direction code (0 north, 1 south, 2 east, 3 west) of a direction.
 uint8_t MoveDirection(GuideDirection direction);
 
-// INDI slew-rate index (0 guide, 1 slow, 2 fast) as the driver's speed index (2 correction,
-// 1 slow pointing, 0 fast pointing); out-of-range indexes give the correction speed.
+// The INDI slew rates (clients show a rate property only from four rates on): guide, centering,
+// find and max, on the controller's three speeds.
+inline constexpr int kIndiSlewRates = 4;
+// INDI slew-rate index (0 guide, 1 centering, 2 find, 3 max) as the driver's speed index
+// (2 correction, 1 slow pointing, 0 fast pointing for find and max); out-of-range indexes give
+// the correction speed.
 uint8_t CoreSpeedIndex(int indiSlewRate);
+
+// A declination guide pulse in the sky direction the client asked for: on a German mount with
+// the tube west of the pier the Delta axis turns the other way round for the same direction,
+// as the manual moves do.
+PulseArgs SkyPulse(PulseArgs args, bool germanMount, bool tubeWest);
 
 // A Julian day as the driver's date-time: days since 1899-12-30 00:00.
 double DaysSince1899(double julianDay);
 
-// Whether a location sent by a client replaces the site: always while no site was kept (none
-// set yet), else only when the user asked for it.
-bool AcceptClientSite(bool siteKept, bool acceptClientSite);
+// A site: radians (north, west positive, as the driver's), metres.
+struct Site {
+  double latitude = 0;
+  double longitude = 0;
+  double elevation = 0;
+};
+// What a location sent by a client does to the site: taken while no site was kept; the same
+// site (within 1 arc second and 1 metre: clients send theirs at each connection) is taken
+// silently; another one only when the user asked for it.
+enum class SiteUpdate { Taken, Same, Refused };
+SiteUpdate JudgeClientSite(bool siteKept, const Site& kept, const Site& client,
+                           bool acceptClientSite);
 
 }  // namespace zelt::indi

@@ -1,20 +1,24 @@
-// A port map of one process's own (POSIX only: the INDI driver): a new folder made this
-// process's port map ($ZELT32_PORTS_DIR), holding only the entries the process maps, so that a
-// device path or a network address a client names opens as a COM number through the driver's
-// ordinary port code (platform/posix/port_map.h). The user's own port map is left alone.
+// A port map of one process's own (POSIX only: the INDI driver): a new folder holding only the
+// entries the process maps, so that a device path or a network address a client names opens as
+// a COM number through the driver's ordinary port code (platform/posix/port_map.h). It is
+// reached through its own Ports(), never through the environment: the user's port map and the
+// process's settings are left alone.
 //
-// Threads: Create before any other thread starts (it sets the environment); Map and Remove from
-// one thread at a time, never while the port they name is being opened.
+// Threads: Map from one thread at a time, never while the port it names is being opened; Ports()
+// as SerialPorts allows.
 #pragma once
 
+#include <memory>
 #include <string>
+
+#include "platform/serial_port.h"
 
 namespace zelt::platform {
 
 class PrivatePortMap {
  public:
-  // Makes a new folder under the system's temporary folder ($TMPDIR, else /tmp) and makes it
-  // this process's port map. Empty Folder() when it could not be made.
+  // Makes a new folder under the system's temporary folder ($TMPDIR, else /tmp). Empty Folder()
+  // when it could not be made.
   PrivatePortMap();
   // Removes the folder and its entries.
   ~PrivatePortMap();
@@ -22,6 +26,8 @@ class PrivatePortMap {
   PrivatePortMap& operator=(const PrivatePortMap&) = delete;
 
   const std::string& Folder() const { return folder_; }
+  // The ports as this map names them ("COM1" is the entry Map(1, ...) wrote).
+  SerialPorts& Ports() { return *ports_; }
 
   // Maps COM port `number` (1..255) to `target`: a tty device path, or "tcp:HOST:PORT". An entry
   // already there is replaced. False when the entry could not be written.
@@ -29,6 +35,7 @@ class PrivatePortMap {
 
  private:
   std::string folder_;
+  std::unique_ptr<SerialPorts> ports_;
 };
 
 }  // namespace zelt::platform

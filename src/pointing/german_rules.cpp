@@ -43,8 +43,8 @@ GermanPlan PlanGermanSlew(const GermanSlewInput& in) {
   const double distance = AngularDistance(in.currentRa, in.currentDec, in.targetRa, in.targetDec);
 
   GermanPlan plan;
-  if (distance > kSlewDistanceThreshold) {
-    const bool west = distance > in.geometry.Rayon_minimal
+  if (in.sideByHourAngle || distance > kSlewDistanceThreshold) {
+    const bool west = in.sideByHourAngle || distance > in.geometry.Rayon_minimal
                           ? in.targetHourAngle < in.geometry.Angle_horaire_Retournement
                           : in.tubeWest;
     plan.target = SideAngles(in.targetHourAngle, in.targetDec, west, in.latitude);

@@ -24,6 +24,10 @@ struct GermanSlewInput {
   double targetDec = 0;
   double targetHourAngle = 0;  // H1, the caller's HourAngle of targetRa
   bool parking = false;        // a park sequence is running: never ask
+  // The side follows the target's hour angle against Angle_horaire_Retournement whatever the
+  // distance (no kept side, no flip request): a slew to the current position flips only when
+  // the tube is on the wrong side. The INDI clients' rule.
+  bool sideByHourAngle = false;
 };
 
 struct GermanPlan {
@@ -40,7 +44,8 @@ struct GermanPlan {
 //  - then, a target in a critical zone is flipped to the other side;
 //  - distance at or below the threshold (flip request): the axes stay where they are when
 //    Retournement_Autorise is off or a park is running; otherwise the flipped position
-//    (A0 -+ pi, not wrapped, and -D0) with the red or the green question.
+//    (A0 -+ pi, not wrapped, and -D0) with the red or the green question;
+//  - with sideByHourAngle, the first rule and the critical zones at any distance.
 GermanPlan PlanGermanSlew(const GermanSlewInput& input);
 
 // Shows a question and waits for its answer.

@@ -63,6 +63,7 @@ std::optional<SlewExecution::Plan> SlewExecution::PlanGerman(double ra, double d
   in.targetDec = dec;
   in.targetHourAngle = hourAngle;
   in.parking = p_.parking && p_.parking();
+  in.sideByHourAngle = sideByHourAngle_;
   const std::optional<MechanicalAngles> target = GermanTarget(PlanGermanSlew(in), p_.askFlip);
   if (!target) return std::nullopt;
 

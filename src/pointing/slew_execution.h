@@ -154,6 +154,9 @@ class SlewExecution {
   // A stop made on the host's thread: the second axis is not started.
   void DropDelayed();
 
+  // German slews choose the side by the hour angle alone (GermanSlewInput::sideByHourAngle).
+  void SetSideByHourAngle(bool on) { sideByHourAngle_ = on; }
+
   const std::optional<DelayedStart>& Pending() const { return pending_; }
   const std::optional<LastSlew>& Last() const { return last_; }
 
@@ -173,6 +176,7 @@ class SlewExecution {
   motion::OrderTicket pendingTicket_;    // the decision it belongs to
   std::optional<std::string> failure_;
   std::optional<LastSlew> last_;
+  bool sideByHourAngle_ = false;
 };
 
 }  // namespace zelt::pointing

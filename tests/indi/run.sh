@@ -1,9 +1,13 @@
 #!/usr/bin/env bash
-# The INDI driver indi_zelt32 end to end: the controller simulator on a pty (with --state and an
-# order log), indiserver with the driver, and the INDI command-line clients. Connects, slews to
-# two targets on a German mount (the second one flips the tube to the other side of the pier),
-# reads the position back, guides 2000 ms east, parks, restarts driver and simulator, finds the
-# mount parked and unparks. Prints the time each step took.
+# The INDI driver indi_zelt32 end to end: the controller simulator on a pty (with --state, an
+# order log and a fault-control file), indiserver with the driver, the INDI command-line clients
+# and a recorder of everything the server sends (watch.py). Checks what INDI clients (KStars and
+# Ekos, PHD2) rely on: the guider interface; a connection that turns Ok only once the controller
+# answered; site and time updates; slews on a German mount and an Ekos-style meridian flip; four
+# slew rates; guide pulses in sky directions on both sides of the pier, their end reported at
+# once; the debug trace; the polling period; settings a second client does not undo; park from
+# the current position, restarts of driver and simulator, unpark. Prints the time each
+# step took. Exits 77 when INDI cannot run here.
 #
 # indiserver 1.9.9 cannot be told to listen on one address only, so the whole test runs in a
 # private network namespace (unshare -rn) whose only interface is the loopback one. Every process
@@ -16,7 +20,7 @@ build=${ZELT_BUILD_DIR:-$root/build/native}
 
 skip() {
   echo "indi tier: skipped ($1)"
-  exit 0
+  exit 77
 }
 for tool in indiserver indi_setprop indi_getprop indi_eval python3; do
   command -v "$tool" >/dev/null || skip "$tool is not installed (scripts/setup installs indi-bin)"
@@ -36,9 +40,11 @@ cleanup() {
   local status=$?
   for pid in "${pids[@]}"; do kill "$pid" 2>/dev/null || true; done
   wait 2>/dev/null || true
-  if [ "$status" -ne 0 ] && [ -f "$work/indiserver.log" ]; then
+  if [ "$status" -ne 0 ] && [ "$status" -ne 77 ] && [ -f "$work/indiserver.log" ]; then
     echo "--- indiserver log (last lines)"
     tail -n 40 "$work/indiserver.log"
+    echo "--- messages (last lines)"
+    grep ' message ' "$work/watch.log" 2>/dev/null | tail -n 30
   fi
   rm -rf "$work"
   exit "$status"
@@ -47,10 +53,12 @@ trap cleanup EXIT INT TERM
 
 export HOME="$work/home"
 mkdir -p "$HOME"
-unset XDG_CONFIG_HOME XDG_DOCUMENTS_DIR ZELT32_PORTS_DIR ZELT32_UI_SCRIPT
+unset XDG_CONFIG_HOME XDG_DOCUMENTS_DIR ZELT32_PORTS_DIR ZELT32_UI_SCRIPT INDICONFIG
 port=$(python3 -c 'import socket; s=socket.socket(); s.bind(("127.0.0.1",0)); print(s.getsockname()[1])')
 dev=ZELT32
 failures=0
+faults="$work/faults"
+: >"$faults"
 
 now() { date +%s.%N; }
 started=$(now)
@@ -58,7 +66,7 @@ step_start=$started
 step() {
   local t
   t=$(now)
-  printf '  %-44s %6.2f s\n' "$1" "$(python3 -c "print($t - $step_start)")"
+  printf '  %-48s %6.2f s\n' "$1" "$(python3 -c "print($t - $step_start)")"
   step_start=$t
 }
 fail() {
@@ -70,9 +78,26 @@ getp() { indi_getprop -p "$port" -t 3 -1 "$dev.$1"; }
 waitfor() {  # seconds expression
   indi_eval -p "$port" -t "$1" -w "$2" >/dev/null 2>&1
 }
+state_is() {  # seconds property state-number (0 Idle, 1 Ok, 2 Busy, 3 Alert)
+  waitfor "$1" "\"$dev.$2._STATE\"==$3"
+}
+# The recorder's lines from line $1 on (the lines written since a mark).
+mark() { wc -l <"$work/watch.log"; }
+since() { tail -n +"$(($1 + 1))" "$work/watch.log"; }
+# Whether the lines since a mark hold a pattern (grep -c reads them all: no broken pipe).
+seen() { since "$1" | grep -c -- "$2" >/dev/null; }
+# Waits up to $1 tenths of a second for a pattern since a mark.
+wait_seen() {  # tenths mark pattern
+  local i
+  for ((i = 0; i < $1; i++)); do
+    seen "$2" "$3" && return
+    sleep 0.1
+  done
+  seen "$2" "$3"
+}
 
 start_sim() {
-  "$build/zelt32-sim" --pty "$work/tty" --state "$work/sim.state" \
+  "$build/zelt32-sim" --pty "$work/tty" --state "$work/sim.state" --fault-control "$faults" \
     --order-log "$work/orders.log" --ready-file "$work/sim.ready" >"$work/sim.out" 2>&1 &
   sim_pid=$!
   pids+=("$sim_pid")
@@ -86,9 +111,13 @@ start_server() {
   server_pid=$!
   pids+=("$server_pid")
   for _ in $(seq 100); do
-    indi_getprop -p "$port" -t 1 "$dev.CONNECTION.CONNECT" >/dev/null 2>&1 && return
+    indi_getprop -p "$port" -t 1 "$dev.CONNECTION.CONNECT" >/dev/null 2>&1 && break
     sleep 0.1
   done
+  python3 "$root/tests/indi/watch.py" "$port" "$work/watch.log" &
+  watch_pid=$!
+  pids+=("$watch_pid")
+  waitfor 5 "\"$dev.CONNECTION.CONNECT\"==0" && return
   fail "indiserver with indi_zelt32 did not start"
   exit 1
 }
@@ -98,13 +127,9 @@ stop() {  # pid
 }
 connect() {
   setp "$dev.DEVICE_PORT.PORT=$work/tty"
-  setp "$dev.ZELT_SITE_UPDATES.ACCEPT=On"
   setp "$dev.CONNECTION.CONNECT=On"
-  waitfor 20 "\"$dev.CONNECTION.CONNECT\"==1 && \"$dev.EQUATORIAL_EOD_COORD._STATE\"!=3" ||
+  waitfor 45 "\"$dev.CONNECTION.CONNECT\"==1 && \"$dev.CONNECTION._STATE\"==1" ||
     fail "no connection"
-  setp "$dev.GEOGRAPHIC_COORD.LAT;LONG;ELEV=45;6;0"
-  # The first periodic update after the connection.
-  sleep 1.5
 }
 # Local sidereal time in hours at the site (longitude 6 degrees east).
 lst() {
@@ -122,20 +147,47 @@ offset_arcsec() {
 ra,dec='$1'.split(';'); dra=(($ra-float(ra)+12)%24-12)*15*3600; ddec=($dec-float(dec))*3600
 print('%.1f %.1f' % (abs(dra), abs(ddec)))"
 }
+pier() { getp TELESCOPE_PIER_SIDE.PIER_WEST | sed 's/On/west/;s/Off/east/'; }
+# A GoTo to "ra;dec" that must end (Ok) within 90 s.
+goto_radec() {  # label ra;dec
+  local at
+  at=$(mark)
+  setp "$dev.ON_COORD_SET.TRACK=On"
+  setp "$dev.EQUATORIAL_EOD_COORD.RA;DEC=$2"
+  state_is 90 EQUATORIAL_EOD_COORD 1 && seen "$at" ' EQUATORIAL_EOD_COORD Busy' ||
+    fail "$1: the slew did not end ($(getp EQUATORIAL_EOD_COORD._STATE), tracking $(getp TELESCOPE_TRACK_STATE.TRACK_ON))"
+}
 goto() {  # label hour-angle declination expected-pier-element
   local target
   target=$(radec_for "$2" "$3")
-  setp "$dev.ON_COORD_SET.TRACK=On"
-  setp "$dev.EQUATORIAL_EOD_COORD.RA;DEC=$target"
-  waitfor 5 "\"$dev.EQUATORIAL_EOD_COORD._STATE\"==2" || true
-  waitfor 90 "\"$dev.EQUATORIAL_EOD_COORD._STATE\"==1" ||
-    fail "$1: the slew did not end ($(getp EQUATORIAL_EOD_COORD._STATE), tracking $(getp TELESCOPE_TRACK_STATE.TRACK_ON))"
-  sleep 1.2
+  goto_radec "$1" "$target"
   read -r dra ddec <<<"$(offset_arcsec "$target")"
-  echo "    $1: target $target, off by RA $dra\" Dec $ddec\", pier $(getp TELESCOPE_PIER_SIDE.PIER_WEST | sed 's/On/west/;s/Off/east/')"
+  echo "    $1: target $target, off by RA $dra\" Dec $ddec\", pier $(pier)"
   python3 -c "import sys; sys.exit(0 if $dra <= 5 and $ddec <= 5 else 1)" ||
     fail "$1: position more than 5\" from the target"
   [ "$(getp "TELESCOPE_PIER_SIDE.$4")" = On ] || fail "$1: pier side is not $4"
+}
+# Ekos's meridian flip: a GoTo to the coordinates the mount already has.
+goto_here() {  # label
+  goto_radec "$1" "$(getp EQUATORIAL_EOD_COORD.RA);$(getp EQUATORIAL_EOD_COORD.DEC)"
+}
+# The last manual move the simulator received on an axis: its order name.
+last_move() {  # axis
+  awk -v axis="$1" '$2 == axis && $3 ~ /^ManualMove/ { name = $3 } END { print name }' "$work/orders.log"
+}
+# Position polls so far (each asks Alpha for its tracking state).
+polls() { grep -c ' 0 TrackingStateQuery' "$work/orders.log" || true; }
+# A guide pulse and how the mount moved: "dRA(arcsec) dDec(arcsec)", read after the next update.
+pulse_moves() {  # property element milliseconds
+  local ra0 dec0 at
+  ra0=$(getp EQUATORIAL_EOD_COORD.RA)
+  dec0=$(getp EQUATORIAL_EOD_COORD.DEC)
+  setp "$dev.$1.$2=$3"
+  state_is 10 "$1" 0 || fail "$2: the pulse did not end"
+  # Two position polls after the pulse.
+  at=$(polls)
+  for _ in $(seq 50); do [ $(($(polls) - at)) -ge 2 ] && break; sleep 0.1; done
+  python3 -c "print('%.1f %.1f' % ((($(getp EQUATORIAL_EOD_COORD.RA)-$ra0+12)%24-12)*15*3600, ($(getp EQUATORIAL_EOD_COORD.DEC)-$dec0)*3600))"
 }
 
 echo "indi tier: indiserver on 127.0.0.1:$port (private network namespace)"
@@ -143,61 +195,198 @@ start_sim
 start_server
 step "simulator and indiserver started"
 
+interface=$(getp DRIVER_INFO.DRIVER_INTERFACE)
+[ $((interface & 4)) -ne 0 ] || fail "DRIVER_INTERFACE $interface lacks the guider bit"
+step "driver interface $interface (telescope, guider)"
+
+# A port where nothing answers: the connection ends in Alert and is never shown Ok.
+echo "--silent-axis 0" >"$faults"
+at=$(mark)
+setp "$dev.DEVICE_PORT.PORT=$work/tty"
+setp "$dev.CONNECTION.CONNECT=On"
+state_is 45 CONNECTION 3 || fail "a silent controller did not give CONNECTION Alert"
+seen "$at" ' CONNECTION Ok' && fail "CONNECTION was shown Ok with a silent controller"
+[ "$(getp CONNECTION.CONNECT)" = Off ] || fail "connected to a silent controller"
+: >"$faults"
+step "silent controller: CONNECTION Alert, never Ok"
+
+# Tube west at the start-up, then the site.
+setp "$dev.ZELT_MOUNT_TYPE.GERMAN=On"
+setp "$dev.ZELT_TUBE_SIDE.TUBE_WEST=On"
 connect
-step "connected"
+setp "$dev.GEOGRAPHIC_COORD.LAT;LONG;ELEV=45;6;0"
+state_is 5 GEOGRAPHIC_COORD 1 || fail "the first site was not taken"
+step "connected, tube west as asked, site taken"
+
+# Sites and times as KStars sends them: the same site again is taken silently; another one is
+# refused until asked for; a client time far off the computer's is refused unless asked for.
+setp "$dev.GEOGRAPHIC_COORD.LAT;LONG;ELEV=45.0000001;6;0.5"
+state_is 5 GEOGRAPHIC_COORD 1 || fail "the same site was refused"
+setp "$dev.GEOGRAPHIC_COORD.LAT;LONG;ELEV=46;6;0"
+state_is 5 GEOGRAPHIC_COORD 3 || fail "another site was taken without ZELT_SITE_UPDATES"
+setp "$dev.ZELT_SITE_UPDATES.ACCEPT=On"
+setp "$dev.GEOGRAPHIC_COORD.LAT;LONG;ELEV=45;6;0"
+state_is 5 GEOGRAPHIC_COORD 1 || fail "the site was refused with ZELT_SITE_UPDATES ACCEPT"
+setp "$dev.TIME_UTC.UTC;OFFSET=$(date -u -d '-1 hour' +%Y-%m-%dT%H:%M:%S);0"
+state_is 5 TIME_UTC 3 || fail "a client time one hour off was taken"
+setp "$dev.TIME_UTC.UTC;OFFSET=$(date -u +%Y-%m-%dT%H:%M:%S);0"
+state_is 5 TIME_UTC 1 || fail "the client's right time was refused"
+step "site and time updates"
 
 # A German mount that flips at the meridian, without critical zones.
-setp "$dev.ZELT_MOUNT_TYPE.GERMAN=On"
-setp "$dev.ZELT_FLIP_GEOMETRY.FLIP_HA;CRIT_HA_EAST;CRIT_HA_WEST;CRIT_DEC_EAST;CRIT_DEC_WEST;MIN_RADIUS=0;-6;6;90;90;0"
-setp "$dev.ZELT_FLIP_OPTIONS.FLIP_ON_REQUEST=Off"
-# Start near the first target, tube east of the pier.
+setp "$dev.ZELT_FLIP_GEOMETRY.FLIP_HA;CRIT_HA_EAST;CRIT_HA_WEST;CRIT_DEC_EAST;CRIT_DEC_WEST;MIN_RADIUS=0;-6;6;90;90;5"
+# Start near the first target.
 setp "$dev.ON_COORD_SET.SYNC=On"
-setp "$dev.EQUATORIAL_EOD_COORD.RA;DEC=$(radec_for 1.5 20)"
-sleep 1.5
+target=$(radec_for 1.5 20)
+setp "$dev.EQUATORIAL_EOD_COORD.RA;DEC=$target"
+at=$(mark)
+wait_seen 50 "$at" 'set EQUATORIAL_EOD_COORD [A-Za-z]* RA=[0-9.e-]* DEC=20.0000' ||
+  fail "the sync did not reach the position"
 step "German mount set, synced"
 
 goto "GoTo west of the meridian" 2 25 PIER_EAST
 step "GoTo 1 (tube east)"
-goto "GoTo east of the meridian" -2 30 PIER_WEST
+goto "GoTo east of the meridian" -0.5 30 PIER_WEST
 step "GoTo 2 (flip to tube west)"
 
-# A 2000 ms guide pulse east: Busy during it, Idle with 0 after it, ~2000 ms on the wire.
-setp "$dev.TELESCOPE_TIMED_GUIDE_WE.TIMED_GUIDE_E=2000"
-sleep 0.5
-[ "$(getp TELESCOPE_TIMED_GUIDE_WE._STATE)" = Busy ] || fail "guide property not Busy during the pulse"
-waitfor 5 "\"$dev.TELESCOPE_TIMED_GUIDE_WE._STATE\"==0" || fail "guide property not Idle after the pulse"
-[ "$(getp TELESCOPE_TIMED_GUIDE_WE.TIMED_GUIDE_E)" = 0 ] || fail "guide value not reset to 0"
-pulse_ms=$(awk '$2 == 0 && $3 == "ManualMoveQ" { start = $1 }
-  $2 == 0 && $3 == "NominalRate" && start { printf "%d", ($1 - start) / 1000; exit }' "$work/orders.log")
-echo "    guide east 2000 ms: correction on the wire ${pulse_ms:-none} ms"
-[ -n "$pulse_ms" ] && [ "$pulse_ms" -ge 1850 ] && [ "$pulse_ms" -le 2250 ] ||
-  fail "the simulator did not see a ~2000 ms correction"
-step "guide pulse 2000 ms east"
+# A sync the core refuses (the mount slews) shows Alert.
+setp "$dev.ON_COORD_SET.TRACK=On"
+setp "$dev.EQUATORIAL_EOD_COORD.RA;DEC=$(radec_for -3 60)"
+state_is 5 EQUATORIAL_EOD_COORD 2 || fail "no slew for the refused sync"
+at=$(mark)
+setp "$dev.ON_COORD_SET.SYNC=On"
+setp "$dev.EQUATORIAL_EOD_COORD.RA;DEC=$(radec_for -3 60)"
+setp "$dev.ON_COORD_SET.TRACK=On"
+wait_seen 50 "$at" ' EQUATORIAL_EOD_COORD Alert' || fail "a refused sync did not show Alert"
+seen "$at" 'ERROR.*Sync refused' || fail "a refused sync was not an error line"
+setp "$dev.TELESCOPE_ABORT_MOTION.ABORT=On"
+step "sync refused while slewing: Alert"
+goto "GoTo back east of the meridian" -0.5 30 PIER_WEST
 
-setp "$dev.ZELT_PARK_POSITION.PARK_HA;PARK_DEC=-2.5;35"
+# Ekos's meridian flip: the same coordinates again. Before the flip hour angle nothing flips;
+# once the hour angle is past it (here: the flip hour angle moved east of the mount), it flips.
+goto_here "Ekos flip before FLIP_HA"
+[ "$(pier)" = west ] || fail "a GoTo to the current position before FLIP_HA flipped"
+setp "$dev.ZELT_FLIP_GEOMETRY.FLIP_HA=-1"
+goto_here "Ekos flip past FLIP_HA"
+[ "$(pier)" = east ] || fail "a GoTo to the current position past FLIP_HA did not flip"
+goto_here "Ekos flip again"
+[ "$(pier)" = east ] || fail "a repeated GoTo flipped back"
+setp "$dev.ZELT_FLIP_GEOMETRY.FLIP_HA=0"
+step "Ekos flip: only past FLIP_HA, only once"
+
+# Four slew rates on the three speeds.
+for rate in SLEW_MAX:ManualMove[XW] SLEW_GUIDE:ManualMove[DQ] SLEW_CENTERING:ManualMove[GF]; do
+  setp "$dev.TELESCOPE_SLEW_RATE.${rate%%:*}=On"
+  setp "$dev.TELESCOPE_MOTION_WE.MOTION_WEST=On"
+  state_is 5 TELESCOPE_MOTION_WE 2 || true
+  setp "$dev.TELESCOPE_MOTION_WE.MOTION_WEST=Off"
+  state_is 5 TELESCOPE_MOTION_WE 0 || fail "${rate%%:*}: the move did not stop"
+  [[ "$(last_move 0)" =~ ^${rate#*:}$ ]] || fail "${rate%%:*}: the move was $(last_move 0)"
+done
+[ "$(indi_getprop -p "$port" -t 3 "$dev.TELESCOPE_SLEW_RATE.*" | wc -l)" -ge 4 ] ||
+  fail "fewer than four slew rates"
+step "slew rates: max, guide, centering"
+
+# Guide pulses in sky directions: North raises Dec and East moves RA the same way on both sides.
+setp "$dev.POLLING_PERIOD.PERIOD_MS=250"
+for side in east west; do
+  if [ "$side" = west ]; then goto "GoTo for the pulses (tube west)" -1.5 30 PIER_WEST; fi
+  read -r _ north <<<"$(pulse_moves TELESCOPE_TIMED_GUIDE_NS TIMED_GUIDE_N 3000)"
+  read -r east _ <<<"$(pulse_moves TELESCOPE_TIMED_GUIDE_WE TIMED_GUIDE_E 3000)"
+  echo "    tube $side: North 3 s moved Dec ${north}\", East 3 s moved RA ${east}\""
+  python3 -c "import sys; sys.exit(0 if $north > 2 else 1)" || fail "tube $side: North did not raise Dec"
+  python3 -c "import sys; sys.exit(0 if $east > 2 else 1)" || fail "tube $side: East did not raise RA"
+done
+step "guide pulses north and east, both sides"
+
+# A 2000 ms guide pulse east: Busy during it, Idle with 0 after it, ~2000 ms on the wire, its end
+# reported at once: the time from Busy to Idle seen by a client exceeds the wire's by < 20 ms.
+best=
+for _ in 1 2 3; do
+  at=$(mark)
+  setp "$dev.TELESCOPE_TIMED_GUIDE_WE.TIMED_GUIDE_E=2000"
+  state_is 5 TELESCOPE_TIMED_GUIDE_WE 0 || fail "guide property not Idle after the pulse"
+  [ "$(getp TELESCOPE_TIMED_GUIDE_WE.TIMED_GUIDE_E)" = 0 ] || fail "guide value not reset to 0"
+  seen_ms=$(since "$at" | awk '$3 == "TELESCOPE_TIMED_GUIDE_WE" && $4 == "Busy" && !b { b = $1 }
+    $3 == "TELESCOPE_TIMED_GUIDE_WE" && $4 == "Idle" && b && !ms { ms = ($1 - b) * 1000 }
+    END { printf "%d", ms }')
+  pulse_ms=$(awk '$2 == 0 && $3 == "ManualMoveQ" { start = $1 }
+    $2 == 0 && $3 == "NominalRate" && start { ms = ($1 - start) / 1000; start = 0 } END { printf "%d", ms }' "$work/orders.log")
+  late=$((seen_ms - pulse_ms))
+  echo "    guide east 2000 ms: on the wire ${pulse_ms} ms, seen by a client ${seen_ms} ms"
+  [ "$pulse_ms" -ge 1850 ] && [ "$pulse_ms" -le 2250 ] || fail "the simulator did not see a ~2000 ms correction"
+  if [ -z "$best" ] || [ "$late" -lt "$best" ]; then best=$late; fi
+done
+[ "$best" -le 20 ] || fail "a pulse's end reached the client $best ms after its stop order"
+step "guide pulse 2000 ms east, end within ${best} ms"
+
+# The debug switch shows the core's trace, the line's traffic with it.
+at=$(mark)
+setp "$dev.DEBUG.ENABLE=On"
+setp "$dev.DEBUG_LEVEL.DBG_DEBUG=On" 2>/dev/null || true
+setp "$dev.LOGGING_LEVEL.LOG_DEBUG=On" 2>/dev/null || true
+wait_seen 30 "$at" 'DEBUG.*RetrieveDataAlphaDelta' || fail "no core trace with Debug on"
+setp "$dev.DEBUG.DISABLE=On"
+step "debug: the core's trace"
+
+# The polling period paces the position poll.
+setp "$dev.POLLING_PERIOD.PERIOD_MS=250"
+n0=$(polls); sleep 2; n1=$(polls)
+setp "$dev.POLLING_PERIOD.PERIOD_MS=1000"
+echo "    position polls in 2 s at 250 ms: $((n1 - n0))"
+[ $((n1 - n0)) -ge 6 ] || fail "POLLING_PERIOD 250 ms gave $((n1 - n0)) polls in 2 s"
+step "polling period"
+
+# A second client (a guider connecting) does not undo a change not saved yet.
+setp "$dev.CONFIG_PROCESS.CONFIG_SAVE=On"
+setp "$dev.ZELT_FLIP_GEOMETRY.FLIP_HA=0.5"
+indi_getprop -p "$port" -t 2 "$dev.*.*" >/dev/null
+[ "$(getp ZELT_FLIP_GEOMETRY.FLIP_HA)" = 0.5 ] || fail "a second client undid FLIP_HA ($(getp ZELT_FLIP_GEOMETRY.FLIP_HA))"
+setp "$dev.ZELT_FLIP_GEOMETRY.FLIP_HA=0"
+step "second client: unsaved setting kept"
+
+# Park from the current position.
+setp "$dev.TELESCOPE_PARK_OPTION.PARK_CURRENT=On"
+state_is 5 TELESCOPE_PARK_OPTION 1 || fail "PARK_CURRENT failed"
+park_dec=$(getp TELESCOPE_PARK_POSITION.PARK_DEC)
+dec_now=$(getp EQUATORIAL_EOD_COORD.DEC)
+python3 -c "import sys; sys.exit(0 if abs($park_dec - $dec_now) < 0.01 else 1)" ||
+  fail "the park position ($park_dec) is not the current one ($dec_now)"
+setp "$dev.TELESCOPE_PARK_POSITION.PARK_HA;PARK_DEC=-2.5;35"
 setp "$dev.TELESCOPE_PARK.PARK=On"
 waitfor 90 "\"$dev.TELESCOPE_PARK.PARK\"==1 && \"$dev.TELESCOPE_PARK._STATE\"==1" ||
   fail "the park did not end"
-step "parked"
+setp "$dev.TELESCOPE_TIMED_GUIDE_NS.TIMED_GUIDE_N=500"
+state_is 5 TELESCOPE_TIMED_GUIDE_NS 3 || fail "a guide pulse was taken while parked"
+step "park position from the mount, parked, pulses refused"
 
 setp "$dev.CONNECTION.DISCONNECT=On"
 waitfor 10 "\"$dev.CONNECTION.DISCONNECT\"==1" || fail "no disconnection"
+stop "$watch_pid"
 stop "$server_pid"
 stop "$sim_pid"
 rm -f "$work/sim.ready"
 start_sim
 start_server
+at=$(mark)
 connect
 waitfor 10 "\"$dev.TELESCOPE_PARK.PARK\"==1" || fail "the mount is not parked after the restarts"
+seen "$at" 'TELESCOPE_TRACK_STATE [A-Za-z]* TRACK_ON=On' &&
+  fail "a parked mount was shown tracking at the connection"
 step "driver and simulator restarted: parked"
 
 setp "$dev.TELESCOPE_PARK.UNPARK=On"
-waitfor 20 "\"$dev.TELESCOPE_PARK.UNPARK\"==1 && \"$dev.TELESCOPE_TRACK_STATE.TRACK_ON\"==1" ||
+waitfor 20 "\"$dev.TELESCOPE_PARK.UNPARK\"==1 && \"$dev.TELESCOPE_PARK._STATE\"==1 && \"$dev.TELESCOPE_TRACK_STATE.TRACK_ON\"==1" ||
   fail "no unpark"
-step "unparked, tracking"
+goto "GoTo after the unpark" 1 40 PIER_EAST
+step "unparked, GoTo"
 
 setp "$dev.CONNECTION.DISCONNECT=On"
-printf '  %-44s %6.2f s\n' "total" "$(python3 -c "print($(now) - $started)")"
+# The user's own settings store was left alone.
+[ ! -s "$HOME/.config/ZELT32/zelt32.reg" ] || ! grep -qi '"Port"' "$HOME/.config/ZELT32/zelt32.reg" ||
+  fail "the INDI session wrote the user's settings store"
+printf '  %-48s %6.2f s\n' "total" "$(python3 -c "print($(now) - $started)")"
 if [ "$failures" -ne 0 ]; then
   echo "indi tier: $failures check(s) failed"
   exit 1

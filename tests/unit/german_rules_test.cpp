@@ -164,6 +164,38 @@ TEST(GermanRules, SlewToTheCurrentPositionIsAlwaysAFlipRequest) {
   }
 }
 
+// The INDI clients' rule: a GoTo to the current position (a client's meridian flip) flips only
+// once the hour angle has passed the flip hour angle, whatever Rayon_minimal and the flip
+// request switch say; a short slew also follows the hour angle.
+TEST(GermanRules, SideByHourAngleFlipsOnlyFromTheWrongSide) {
+  const struct {
+    const char* name;
+    double h0, h1;  // current and target hour angles (flip hour angle 0.1)
+    bool tubeWest;  // before
+    bool flips;
+  } cases[] = {
+      {"same position, past the flip HA, tube west", 0.2, 0.2, true, true},
+      {"same position, before the flip HA, tube west", 0.0, 0.0, true, false},
+      {"same position, past the flip HA, tube east", 0.2, 0.2, false, false},
+      {"same position, before the flip HA, tube east", 0.0, 0.0, false, true},
+      {"1 degree away across the flip HA", 0.09, 0.09 + kDeg, true, true},
+  };
+  for (double sigma : {1.0, -1.0}) {
+    for (const auto& c : cases) {
+      SCOPED_TRACE(testing::Message() << c.name << " sigma " << sigma);
+      GermanSlewInput in = Slew(sigma, c.h0, 0.5, c.tubeWest, c.h1, 0.5);
+      in.sideByHourAngle = true;
+      for (bool allowed : {false, true}) {
+        in.geometry.Retournement_Autorise = allowed;
+        const GermanPlan plan = PlanGermanSlew(in);
+        EXPECT_FALSE(plan.question);
+        const bool westAfter = sigma * plan.target.delta > 0;
+        EXPECT_EQ(westAfter != c.tubeWest, c.flips);
+      }
+    }
+  }
+}
+
 TEST(GermanRules, TheAnswerDecidesTheSlew) {
   GermanPlan red;
   red.target = {1.0, -0.5};

@@ -1,24 +1,34 @@
-// The INDI driver's own rules: the flip answers its switches give, the conversions between the
+// The INDI driver's own rules: the answers its Ui gives, the conversions between the
 // clients' units and the driver's, the mount options written where the start-up reads them,
 // the client's clock, and the Ui that stands in for the windows.
 #include <gtest/gtest.h>
 
+#include <atomic>
+#include <chrono>
 #include <cmath>
+#include <cstdlib>
+#include <future>
 #include <string>
+#include <thread>
 #include <vector>
 
+#include "common/error.h"
 #include "common/numbers.h"
 #include "config/memory_settings.h"
+#include "config/mount_state_dialog.h"
 #include "config/settings_table.h"
 #include "indi/client_clock.h"
-#include "indi/flip_answer.h"
+#include "indi/core_thread.h"
 #include "indi/indi_ui.h"
 #include "indi/mount_options.h"
+#include "indi/settings_overlay.h"
 #include "indi/units.h"
+#include "platform/serial_port.h"
 #include "platform/settings_store.h"
 #include "pointing/flip_dialog.h"
 #include "support/fake_clock.h"
 #include "support/fake_main_thread.h"
+#include "support/temp_folder.h"
 
 namespace zelt::indi {
 namespace {
@@ -26,33 +36,14 @@ namespace {
 using pointing::FlipAnswer;
 using pointing::FlipColour;
 
-TEST(IndiFlipAnswer, SwitchesDecideAndTheDialogCarriesTheAnswer) {
-  struct Case {
-    FlipColour colour;
-    bool allow;
-    bool force;
-    FlipAnswer expected;
-  };
-  const Case cases[] = {
-      {FlipColour::Green, false, false, FlipAnswer::GiveUp},
-      {FlipColour::Green, false, true, FlipAnswer::GiveUp},
-      {FlipColour::Green, true, false, FlipAnswer::GoAhead},
-      {FlipColour::Red, true, false, FlipAnswer::GiveUp},  // a risky flip needs the force switch
-      {FlipColour::Red, false, true, FlipAnswer::GiveUp},
-      {FlipColour::Red, true, true, FlipAnswer::GoAhead},
-  };
+TEST(IndiUi, FlipQuestionsAreGivenUp) {
   test::FakeMainThread mainThread;
   std::vector<std::string> said;
-  IndiUi ui(mainThread, [&](const std::string& text) { said.push_back(text); });
-  for (const Case& c : cases) {
-    SCOPED_TRACE(testing::Message() << (c.colour == FlipColour::Red ? "red" : "green")
-                                    << " allow=" << c.allow << " force=" << c.force);
-    EXPECT_EQ(AnswerFlip(c.colour, {c.allow, c.force}), c.expected);
-    // Through the real question: the buttons of the two colours sit the other way round.
-    ui.SetFlipPolicy({c.allow, c.force});
-    EXPECT_EQ(pointing::AskFlip(ui, c.colour), c.expected);
-  }
-  EXPECT_EQ(said.size(), std::size(cases));  // every answer is told to the client
+  IndiUi ui(mainThread, [&](const std::string& text, bool) { said.push_back(text); });
+  // The buttons of the two colours sit the other way round.
+  EXPECT_EQ(pointing::AskFlip(ui, FlipColour::Red), FlipAnswer::GiveUp);
+  EXPECT_EQ(pointing::AskFlip(ui, FlipColour::Green), FlipAnswer::GiveUp);
+  EXPECT_EQ(said.size(), 2u);  // every answer is told to the client
 }
 
 class ChoiceDialog final : public platform::ModalDialog {
@@ -75,7 +66,11 @@ class ChoiceDialog final : public platform::ModalDialog {
 TEST(IndiUi, BoxesAndOtherDialogsTakeTheirDefaultsAndAreTold) {
   test::FakeMainThread mainThread;
   std::vector<std::string> said;
-  IndiUi ui(mainThread, [&](const std::string& text) { said.push_back(text); });
+  std::vector<bool> errors;
+  IndiUi ui(mainThread, [&](const std::string& text, bool error) {
+    said.push_back(text);
+    errors.push_back(error);
+  });
   const platform::ModalResult box = ui.Ask(
       {"search_failed", "Voulez-vous poursuivre quand même ?", platform::BoxKind::Confirmation,
        platform::BoxButtons::YesNo, platform::ModalResult::No});
@@ -84,9 +79,29 @@ TEST(IndiUi, BoxesAndOtherDialogsTakeTheirDefaultsAndAreTold) {
   EXPECT_EQ(ui.RunModal(dialog), platform::ModalResult::Ok);
   EXPECT_EQ(dialog.chosen, 2);
   auto wait = ui.ShowWaitBox({"Lecture version firmware et init ZELT32....", ""});
-  ASSERT_EQ(said.size(), 3u);
+  ui.Ask({"refused", "Erreur ZELT32, l'axe AD a refusé l'ordre de déplacement !",
+          platform::BoxKind::Error});
+  ASSERT_EQ(said.size(), 4u);
   EXPECT_EQ(said[0], "Voulez-vous poursuivre quand même ?");
   EXPECT_EQ(said[2], "Lecture version firmware et init ZELT32....");
+  EXPECT_EQ(errors, (std::vector<bool>{false, false, false, true}));  // error boxes as errors
+}
+
+TEST(IndiUi, TheTubeSideSwitchAnswersTheStartupQuestion) {
+  test::FakeMainThread mainThread;
+  IndiUi ui(mainThread, [](const std::string&, bool) {});
+  const struct {
+    TubeSide side;
+    bool stored;
+    bool expected;
+  } cases[] = {{TubeSide::Keep, true, true},  {TubeSide::Keep, false, false},
+               {TubeSide::East, true, false}, {TubeSide::West, false, true},
+               {TubeSide::West, true, true},  {TubeSide::East, false, false}};
+  for (const auto& c : cases) {
+    ui.SetTubeSide(c.side);
+    EXPECT_EQ(config::AskTubeWest(ui, 0.8, c.stored), c.expected)
+        << static_cast<int>(c.side) << " stored west " << c.stored;
+  }
 }
 
 TEST(IndiUnits, LongitudesAndAngles) {
@@ -150,15 +165,63 @@ TEST(IndiUnits, GuidePulsesAndMoves) {
   EXPECT_FALSE(GuidePulse(GuideDirection::North, 70000).has_value());  // would wrap 16 bits
 
   EXPECT_EQ(CoreSpeedIndex(0), 2);  // guide: the correction speed
-  EXPECT_EQ(CoreSpeedIndex(1), 1);
-  EXPECT_EQ(CoreSpeedIndex(2), 0);  // fast pointing
+  EXPECT_EQ(CoreSpeedIndex(1), 1);  // centering: slow pointing
+  EXPECT_EQ(CoreSpeedIndex(2), 0);  // find and max: fast pointing
+  EXPECT_EQ(CoreSpeedIndex(3), 0);
   EXPECT_EQ(CoreSpeedIndex(7), 2);
 }
 
-TEST(IndiUnits, ClientSiteReplacesAKeptSiteOnlyWhenAsked) {
-  EXPECT_TRUE(AcceptClientSite(false, false));
-  EXPECT_TRUE(AcceptClientSite(true, true));
-  EXPECT_FALSE(AcceptClientSite(true, false));
+// A North pulse raises the declination on both sides of the pier: the Delta axis turns the other
+// way with the tube west of a German mount; right ascension and fork mounts are left alone.
+TEST(IndiUnits, GuidePulsesInSkyDirections) {
+  const PulseArgs north = *GuidePulse(GuideDirection::North, 500);
+  const PulseArgs south = *GuidePulse(GuideDirection::South, 500);
+  const PulseArgs east = *GuidePulse(GuideDirection::East, 500);
+  EXPECT_EQ(SkyPulse(north, true, false).deltaSense, 0);
+  EXPECT_EQ(SkyPulse(north, true, true).deltaSense, 1);
+  EXPECT_EQ(SkyPulse(south, true, true).deltaSense, 0);
+  EXPECT_EQ(SkyPulse(north, false, true).deltaSense, 0);
+  EXPECT_EQ(SkyPulse(east, true, true).alphaSense, east.alphaSense);
+  EXPECT_EQ(SkyPulse(east, true, true).deltaSense, east.deltaSense);
+  EXPECT_EQ(SkyPulse(north, true, true).deltaMs, 500);
+}
+
+TEST(IndiUnits, ClientSitesAndTimes) {
+  constexpr double kArcsec = kPi / 648000;
+  const Site kept{0.8, -0.1, 300};
+  const struct {
+    const char* name;
+    bool siteKept;
+    Site client;
+    bool accept;
+    SiteUpdate expected;
+  } cases[] = {
+      {"no site yet", false, {0.2, 0.3, 0}, false, SiteUpdate::Taken},
+      {"identical", true, kept, false, SiteUpdate::Same},
+      {"within 1 arcsec and 1 m",
+       true,
+       {0.8 + 0.9 * kArcsec, -0.1 - 0.9 * kArcsec, 300.9},
+       false,
+       SiteUpdate::Same},
+      {"2 arcsec off", true, {0.8 + 2 * kArcsec, -0.1, 300}, false, SiteUpdate::Refused},
+      {"2 m higher", true, {0.8, -0.1, 302}, false, SiteUpdate::Refused},
+      {"another site, asked for", true, {0.2, 0.3, 0}, true, SiteUpdate::Taken},
+  };
+  for (const auto& c : cases) {
+    EXPECT_EQ(JudgeClientSite(c.siteKept, kept, c.client, c.accept), c.expected) << c.name;
+  }
+  // Longitudes meet across +-pi.
+  EXPECT_EQ(JudgeClientSite(true, {0, kPi, 0}, {0, -kPi + 0.5 * kArcsec, 0}, false),
+            SiteUpdate::Same);
+
+  EXPECT_EQ(JudgeClientTime(1.5, false), ClientTime::Ignored);
+  EXPECT_EQ(JudgeClientTime(-1.9, false), ClientTime::Ignored);
+  EXPECT_EQ(JudgeClientTime(-30, false), ClientTime::Taken);
+  EXPECT_EQ(JudgeClientTime(300, false), ClientTime::Taken);
+  EXPECT_EQ(JudgeClientTime(301, false), ClientTime::Refused);
+  EXPECT_EQ(JudgeClientTime(-3600, false), ClientTime::Refused);
+  EXPECT_EQ(JudgeClientTime(-3600, true), ClientTime::Taken);
+  EXPECT_EQ(JudgeClientTime(1.5, true), ClientTime::Taken);
 }
 
 // Every value written lands, through the start-up's own rows, on the setting it stands for.
@@ -239,6 +302,80 @@ TEST(IndiClientClock, DatesFollowTheClientFromItsTime) {
   base.SetNow(45000.5);
   EXPECT_NEAR((clock.UtcNow() - base.UtcNow()) * 86400, 30, 1e-3);
   EXPECT_EQ(clock.PerformanceCounter(), base.PerformanceCounter());
+}
+
+// The session writes its own values, reads the user's where it has none, and leaves the user's
+// store as it was.
+TEST(IndiSettingsOverlay, WritesGoToTheSessionsStoreAlone) {
+  config::MemorySettings own;
+  config::MemorySettings user;
+  {
+    const auto store = user.Open();
+    store->WriteInteger("Port", 3);
+    store->WriteFloat("Latitude", 0.7);
+  }
+  const SettingsOverlay overlay(own, user);
+  {
+    const auto store = overlay.Open();
+    store->WriteInteger("Port", 1);
+    store->WriteBool("FindAutoPort", false);
+    EXPECT_EQ(store->ReadInteger("Port"), 1);
+    EXPECT_DOUBLE_EQ(store->ReadFloat("Latitude"), 0.7);
+    EXPECT_TRUE(store->Exists("FindAutoPort"));
+    EXPECT_FALSE(store->Exists("Longitude"));
+    EXPECT_THROW(store->ReadFloat("Longitude"), DriverError);
+  }
+  const auto store = user.Open();
+  EXPECT_EQ(store->ReadInteger("Port"), 3);
+  EXPECT_FALSE(store->Exists("FindAutoPort"));
+}
+
+// An abort drops the motion orders queued behind a slow one: run after the abort they would
+// start the mount again. Other orders stay.
+TEST(IndiCoreThread, AbortDropsTheMotionOrdersQueuedBehindASlowOne) {
+  test::TempFolder documents;
+  ::setenv("XDG_DOCUMENTS_DIR", documents.path().c_str(), 1);
+  config::MemorySettings store;
+  CoreThread core({[](const MountSnapshot&) {},
+                   [](int) {},
+                   [](const std::string&, bool) {},
+                   [](const std::string&) {},
+                   {}},
+                  {store, platform::SystemSerialPorts()});
+  std::promise<void> started;
+  std::promise<void> release;
+  std::shared_future<void> released = release.get_future().share();
+  core.Post([&](Core&) -> CoreThread::Closure {
+    started.set_value();
+    released.wait();
+    return {};
+  });
+  started.get_future().wait();
+  std::atomic<int> motions{0};
+  std::vector<std::string> dropped;
+  for (int i = 0; i < 2; ++i) {
+    core.PostMotion(
+        [&](Core&) -> CoreThread::Closure {
+          ++motions;
+          return {};
+        },
+        [&](const std::string& message) { dropped.push_back(message); });
+  }
+  bool otherRan = false;
+  bool abortRan = false;
+  core.Post([&](Core&) -> CoreThread::Closure { return [&] { otherRan = true; }; });
+  core.Abort([&](Core&) -> CoreThread::Closure { return [&] { abortRan = true; }; });
+  release.set_value();
+  const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+  while (!(otherRan && abortRan) && std::chrono::steady_clock::now() < deadline) {
+    for (CoreThread::Closure& closure : core.Take()) closure();
+    std::this_thread::sleep_for(std::chrono::milliseconds(5));
+  }
+  EXPECT_TRUE(otherRan);
+  EXPECT_TRUE(abortRan);
+  EXPECT_EQ(motions.load(), 0);
+  EXPECT_EQ(dropped, (std::vector<std::string>{kDroppedByAbortText, kDroppedByAbortText}));
+  ::unsetenv("XDG_DOCUMENTS_DIR");
 }
 
 }  // namespace

@@ -4,9 +4,14 @@
 #pragma once
 
 #include <cstdint>
+#include <memory>
 #include <optional>
 #include <string>
 #include <vector>
+
+namespace zelt::platform {
+class SerialPorts;
+}
 
 namespace zelt::platform::posix {
 
@@ -29,5 +34,8 @@ std::optional<MapEntry> ReadEntry(const std::string& folder, int number);
 
 // The COM numbers the map holds, ascending.
 std::vector<int> ListEntries(const std::string& folder);
+
+// Ports opened through the map in `folder` rather than the process's own.
+std::unique_ptr<SerialPorts> FolderSerialPorts(const std::string& folder);
 
 }  // namespace zelt::platform::posix

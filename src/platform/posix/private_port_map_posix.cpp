@@ -6,6 +6,8 @@
 #include <cstdlib>
 #include <vector>
 
+#include "platform/posix/port_map.h"
+
 namespace zelt::platform {
 
 PrivatePortMap::PrivatePortMap() {
@@ -14,9 +16,9 @@ PrivatePortMap::PrivatePortMap() {
       std::string(tmp != nullptr && *tmp == '/' ? tmp : "/tmp") + "/zelt32-ports.XXXXXX";
   std::vector<char> buffer(pattern.begin(), pattern.end());
   buffer.push_back('\0');
-  if (::mkdtemp(buffer.data()) == nullptr) return;
-  folder_ = buffer.data();
-  ::setenv("ZELT32_PORTS_DIR", folder_.c_str(), 1);
+  if (::mkdtemp(buffer.data()) != nullptr) folder_ = buffer.data();
+  // Without a folder the ports find no entry: every open fails.
+  ports_ = posix::FolderSerialPorts(folder_.empty() ? "/nonexistent" : folder_);
 }
 
 PrivatePortMap::~PrivatePortMap() {

@@ -113,15 +113,17 @@ int64_t TotalMs(uint32_t multiplier, uint32_t constant, uint32_t count) {
 
 class PosixSerialPorts final : public SerialPorts {
  public:
+  // An empty folder: the process's port map (posix::PortsFolder), looked up at each use.
+  explicit PosixSerialPorts(std::string folder = {}) : folder_(std::move(folder)) {}
+
   void ListPorts(std::vector<std::string>& names) override {
-    for (int n : posix::ListEntries(posix::PortsFolder()))
-      names.push_back("COM" + std::to_string(n));
+    for (int n : posix::ListEntries(Folder())) names.push_back("COM" + std::to_string(n));
   }
 
   SerialHandle Open(const std::string& deviceName) override {
     lastOpenError = {};
     const int number = posix::ComNumber(deviceName);
-    const auto entry = number < 0 ? std::nullopt : posix::ReadEntry(posix::PortsFolder(), number);
+    const auto entry = number < 0 ? std::nullopt : posix::ReadEntry(Folder(), number);
     // A name that is no COM port, or a port the map does not list, is no such port.
     if (!entry) {
       Refused(ENOENT);
@@ -238,6 +240,8 @@ class PosixSerialPorts final : public SerialPorts {
   }
 
  private:
+  std::string Folder() const { return folder_.empty() ? posix::PortsFolder() : folder_; }
+
   std::shared_ptr<Port> Find(SerialHandle handle) {
     std::lock_guard<std::mutex> g(lock_);
     const auto it = ports_.find(handle);
@@ -284,6 +288,7 @@ class PosixSerialPorts final : public SerialPorts {
     return std::make_shared<Port>(fd, Stream::Socket, key, devices_);
   }
 
+  std::string folder_;
   OpenDevices devices_;  // outlives every Port: ports_ is destroyed first
   std::mutex lock_;
   std::map<SerialHandle, std::shared_ptr<Port>> ports_;
@@ -295,6 +300,10 @@ class PosixSerialPorts final : public SerialPorts {
 SerialPorts& SystemSerialPorts() {
   static PosixSerialPorts ports;
   return ports;
+}
+
+std::unique_ptr<SerialPorts> posix::FolderSerialPorts(const std::string& folder) {
+  return std::make_unique<PosixSerialPorts>(folder);
 }
 
 }  // namespace zelt::platform
