@@ -199,6 +199,10 @@ class TSetupTelescope final : public platform::FormDialog {
   void SetEnabled(std::string_view name, bool enabled) { Find(name).enabled = enabled; }
   void AddItem(std::string_view name, std::string item) { Find(name).items.push_back(item); }
 
+  // After loading: the pictures, groups and fields that follow a choice are drawn for the
+  // loaded choices, also where loading selected what was selected already.
+  void ShowLoadedState();
+
   // A button pressed (by name: "Button_Evaluer", "ButtonApplyLatLong", "Button1", ...).
   void Click(std::string_view button);
 

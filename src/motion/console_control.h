@@ -76,6 +76,8 @@ class ConsoleControl {
   // HandleMessageUpdate, the timer's tick: refreshes the shown console; a failure is logged at
   // "TFormConsole.HandleMessageUpdate". Without a shown console it stops the timer.
   void Refresh();
+  // The console window's refresh message (WM_USER + 100): the same update as a tick.
+  void UpdateAsked();
 
   // The PEC buttons: the request is queued for the periodic update (ignored while the button
   // or the page "PEC Interne" is disabled, or without a console).

@@ -171,6 +171,10 @@ void ConsoleForm::ButtonClicked(const std::string& name) {
   if (name == "ButtonDECsend" && actions_.sendDelta) actions_.sendDelta(sendText_);
 }
 
+void ConsoleForm::UpdateAsked() {
+  if (actions_.update) actions_.update();
+}
+
 void ConsoleForm::WindowClosed() {
   if (actions_.closed) actions_.closed();
 }

@@ -110,7 +110,13 @@ class FormModel {
   virtual void ButtonClicked(const std::string& name) { (void)name; }
   // A non-modal form's close box: the window hides (a modal one calls ModalDialog::CloseBox).
   virtual void WindowClosed() {}
+  // Another program asked the window to bring itself up to date (on Windows the message
+  // kFormUpdateMessage sent to the form's window).
+  virtual void UpdateAsked() {}
 };
+
+// WM_USER + 100: the window message that runs a form's UpdateAsked.
+inline constexpr unsigned kFormUpdateMessage = 0x0400 + 100;
 
 // A modal form: shown by Ui::RunModal, which draws its controls where windows exist; the
 // ModalDialog side (choices, result, close box, idle) is what a system without windows uses.

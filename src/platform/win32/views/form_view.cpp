@@ -7,6 +7,7 @@
 #include <exception>
 #include <optional>
 
+#include "platform/win32/callback_guard.h"
 #include "platform/win32/views/pictures.h"
 #include "platform/win32/wide_text.h"
 
@@ -731,10 +732,12 @@ void FormView::KilledFocus(HWND control, HWND next) {
 }
 
 LRESULT CALLBACK FormView::EditSubclass(HWND window, UINT message, WPARAM wParam, LPARAM lParam,
-                                        UINT_PTR, DWORD_PTR data) {
+                                        UINT_PTR, DWORD_PTR data) noexcept {
   if (message == WM_KILLFOCUS) {
     const LRESULT result = DefSubclassProc(window, message, wParam, lParam);
-    reinterpret_cast<FormView*>(data)->KilledFocus(window, reinterpret_cast<HWND>(wParam));
+    Guarded([&] {
+      reinterpret_cast<FormView*>(data)->KilledFocus(window, reinterpret_cast<HWND>(wParam));
+    });
     return result;
   }
   if (message == WM_NCDESTROY) RemoveWindowSubclass(window, &FormView::EditSubclass, 1);
@@ -809,6 +812,11 @@ bool FormView::Forwarded(HWND panel, UINT message, WPARAM wParam, LPARAM lParam,
       } else if (HWND first = GetNextDlgTabItem(window_, nullptr, FALSE)) {
         SetFocus(first);
       }
+      result = 0;
+      return true;
+    case kFormUpdateMessage:
+      if (panel != window_) return false;
+      Event([&] { model_.UpdateAsked(); });
       result = 0;
       return true;
     case WM_CLOSE:

@@ -83,7 +83,7 @@ class FormView final : private PanelHooks {
   void Event(const std::function<void()>& call);
   Item* ItemOf(HWND window) const;
   static LRESULT CALLBACK EditSubclass(HWND window, UINT message, WPARAM wParam, LPARAM lParam,
-                                       UINT_PTR id, DWORD_PTR data);
+                                       UINT_PTR id, DWORD_PTR data) noexcept;
 
   FormModel& model_;
   KitUse kit_;
