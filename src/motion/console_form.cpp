@@ -66,6 +66,7 @@ platform::FormLook ConsoleForm::Look() const {
       (model != nullptr ? model->Height() : diag::ConsoleModel::kInfosHeight) - kFrameHeight;
   look.toolWindow = true;
   look.topmost = true;
+  look.buttonTabs = true;
   return look;
 }
 

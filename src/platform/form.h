@@ -83,6 +83,7 @@ struct FormLook {
   bool toolWindow = false;  // a small title bar, not in the task bar
   bool topmost = false;     // stays above other windows
   bool centred = true;      // centred on the screen when shown
+  bool buttonTabs = false;  // the pages' tabs drawn as buttons
 };
 
 // The model side of a form. The view calls the events with the control's name; after each

@@ -261,9 +261,11 @@ void FormView::Create(Item& item) {
   switch (c.kind) {
     case FormControlKind::Page: {
       if (tabs_ == nullptr) {
-        tabs_ = CreateWindowExW(0, WC_TABCONTROLW, L"",
-                                WS_CHILD | WS_VISIBLE | WS_CLIPSIBLINGS | WS_TABSTOP, c.x, c.y,
-                                c.width, c.height, window_, nullptr, OwnModule(), nullptr);
+        // Tabs that do not fit in one row take more rows: none hides behind scroll arrows.
+        const DWORD tabStyle = TCS_MULTILINE | (look_.buttonTabs ? TCS_BUTTONS : 0);
+        tabs_ = CreateWindowExW(
+            0, WC_TABCONTROLW, L"", WS_CHILD | WS_VISIBLE | WS_CLIPSIBLINGS | WS_TABSTOP | tabStyle,
+            c.x, c.y, c.width, c.height, window_, nullptr, OwnModule(), nullptr);
         SendMessageW(tabs_, WM_SETFONT, reinterpret_cast<WPARAM>(DialogFont()), FALSE);
         SetWindowPos(tabs_, HWND_BOTTOM, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE);
       }
