@@ -153,9 +153,9 @@ std::optional<int64_t> WritableResolution(const std::string& text) {
 
 std::string UnknownAccelText(int axis, int value) {
   return Format(
-      "Accélération inconnue (%d) dans la mémoire de l'axe %d : le champ « Accélération (%s) » "
-      "est laissé tel quel.",
-      value, axis, kAxisCaptions[axis == kAlphaAxis ? 0 : 1]);
+      "Accélération inconnue (%d) lue dans la mémoire de ZELT (%s) : le champ « Accel » est "
+      "laissé tel quel.",
+      value, kAxisCaptions[axis == kAlphaAxis ? 0 : 1]);
 }
 
 std::optional<std::string> FillAxisControls(config::TSetupTelescope& dialog, int axis,

@@ -5,6 +5,7 @@
 #include <cmath>
 #include <limits>
 
+#include "common/error.h"
 #include "common/numbers.h"
 #include "config/ini_file.h"
 #include "support/test_driver.h"

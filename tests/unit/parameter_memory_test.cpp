@@ -238,7 +238,7 @@ TEST_F(ParameterMemoryButtons, AnUnknownAccelerationByteIsReportedNotShownAsAnot
   EXPECT_EQ(dialog.ItemIndex("ComboBox_Accel_AD"), 2);
   EXPECT_EQ(dialog.ItemIndex("ComboBox_Accel_DEC"), 3);
   EXPECT_EQ(ui.messages, std::vector<std::string>{UnknownAccelText(0, 7)});
-  EXPECT_NE(ui.messages[0].find("Accélération (Ascension Droite)"), std::string::npos);
+  EXPECT_NE(ui.messages[0].find("(Ascension Droite)"), std::string::npos);
   EXPECT_TRUE(dialog.Enabled("Button1"));
 }
 

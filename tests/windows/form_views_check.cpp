@@ -311,7 +311,7 @@ void CheckRendering(HWND form, const std::string& what, const std::string& pictu
       SendMessageW(tabs, TCM_GETITEMRECT, static_cast<WPARAM>(i), reinterpret_cast<LPARAM>(&item));
       if (item.left < inside.left || item.right > inside.right || item.top < inside.top ||
           item.bottom > inside.bottom)
-        outside += " " + std::to_string(i);
+        outside.append(1, ' ').append(std::to_string(i));
     }
     Verdict(count > 0 && outside.empty(), what + ": its " + std::to_string(count) +
                                               " tabs inside the tab control" +

@@ -226,8 +226,9 @@ void GermanMount(const Canvas& c, bool tubeEast) {
   c.Line({tubeX, 1}, {tubeX, 8}, kBlue, 1, PS_DOT);
   c.Text({3, 58}, "Est", 8, kInk, true, Canvas::Align::Left);
   c.Text({137, 58}, "Ouest", 8, kInk, true, Canvas::Align::Right);
-  c.Text({tubeEast ? 137 : 3, 1}, "Zénith", 8, kBlue, false,
-         tubeEast ? Canvas::Align::Right : Canvas::Align::Left);
+  // Beside the tube's top, on the pier's side.
+  c.Text({tubeX - side * 9, 1}, "Zénith", 8, kBlue, false,
+         tubeEast ? Canvas::Align::Left : Canvas::Align::Right);
 }
 
 // The pier seen from the side, the polar axis raised towards the visible pole; the pole's side
