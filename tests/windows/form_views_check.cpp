@@ -78,7 +78,8 @@ void PumpUntilRobotDone() {
 }
 
 // Runs `robot` on its own thread while the main thread runs `show` (a modal call, or a window
-// and PumpUntilRobotDone), then pumps until the robot is done. A robot that hangs ends the
+// and PumpUntilRobotDone), then pumps until the robot is done. A robot that hangs (8 minutes:
+// the setup scenario alone takes minutes on a loaded machine) ends the
 // program.
 void Scenario(const std::string& title, const std::function<void()>& show,
               const std::function<void()>& robot) {
@@ -89,7 +90,7 @@ void Scenario(const std::string& title, const std::function<void()>& show,
     done = true;
   });
   std::thread watchdog([&] {
-    for (int i = 0; i < 3600 && !done; ++i)
+    for (int i = 0; i < 9600 && !done; ++i)
       std::this_thread::sleep_for(std::chrono::milliseconds(50));
     if (!done) {
       std::cout << "  FAIL  " << title << ": the robot hung" << std::endl;
