@@ -4,6 +4,12 @@
 
 #include "common/error.h"
 
+// A 32-bit x86 build computes in SSE2 as the 64-bit one does: the x87 unit's 80-bit
+// intermediates would round rates, step counts and sidereal time differently.
+#if defined(__i386__) && !defined(__SSE2_MATH__)
+#error "32-bit x86 builds need -msse2 -mfpmath=sse"
+#endif
+
 namespace zelt {
 
 double Frac(double x) {

@@ -177,41 +177,49 @@ bool IniFile::ValueExists(std::string_view section, std::string_view key) const 
 }
 
 void IniFile::WriteString(std::string_view section, std::string_view key, std::string_view value) {
+  WriteStrings({{std::string(section), std::string(key), std::string(value)}});
+}
+
+void IniFile::WriteStrings(const std::vector<Entry>& entries) {
   const std::string failure = Format("Impossible d'écrire dans le fichier '%s'", path_);
-  const std::string_view trimmedKey = TrimBlanks(key);
-  if (section.empty() || Breaks(section) || section.find(']') != std::string_view::npos ||
-      trimmedKey.empty() || Breaks(key) || key.find('=') != std::string_view::npos ||
-      trimmedKey.front() == ';' || trimmedKey.front() == '[' || Breaks(value))
-    Raise(failure);
+  for (const Entry& e : entries) {
+    const std::string_view trimmedKey = TrimBlanks(e.key);
+    if (e.section.empty() || Breaks(e.section) || e.section.find(']') != std::string::npos ||
+        trimmedKey.empty() || Breaks(e.key) || e.key.find('=') != std::string::npos ||
+        trimmedKey.front() == ';' || trimmedKey.front() == '[' || Breaks(e.value))
+      Raise(failure);
+  }
 
   std::string content;
   if (platform::ReadWholeFile(path_, content) == platform::FileReadResult::Failed) Raise(failure);
   Profile profile(content);
   auto& lines = profile.lines();
   const std::string& end = profile.lineEnd();
-  const std::string newLine = std::string(trimmedKey) + "=" + std::string(value);
-
-  size_t first = 0;
-  size_t last = 0;
-  if (const size_t index = profile.FindKey(section, key); index != std::string::npos) {
-    // Keep the key's spelling and the blanks around the '=' as they stand.
-    std::string& body = lines[index].body;
-    size_t valueStart = body.find('=') + 1;
-    while (valueStart < body.size() && (body[valueStart] == ' ' || body[valueStart] == '\t'))
-      ++valueStart;
-    body = body.substr(0, valueStart) + std::string(value);
-  } else if (profile.FindSection(section, first, last)) {
-    size_t after = last;
-    while (after > first + 1 && TrimBlanks(lines[after - 1].body).empty()) --after;
-    if (lines[after - 1].end.empty()) lines[after - 1].end = end;
-    lines.insert(lines.begin() + static_cast<std::ptrdiff_t>(after), {newLine, end});
-  } else {
-    if (!lines.empty()) {
-      if (lines.back().end.empty()) lines.back().end = end;
-      if (!TrimBlanks(lines.back().body).empty()) lines.push_back({"", end});
+  for (const Entry& e : entries) {
+    const std::string_view trimmedKey = TrimBlanks(e.key);
+    const std::string newLine = std::string(trimmedKey) + "=" + e.value;
+    size_t first = 0;
+    size_t last = 0;
+    if (const size_t index = profile.FindKey(e.section, e.key); index != std::string::npos) {
+      // Keep the key's spelling and the blanks around the '=' as they stand.
+      std::string& body = lines[index].body;
+      size_t valueStart = body.find('=') + 1;
+      while (valueStart < body.size() && (body[valueStart] == ' ' || body[valueStart] == '\t'))
+        ++valueStart;
+      body = body.substr(0, valueStart) + e.value;
+    } else if (profile.FindSection(e.section, first, last)) {
+      size_t after = last;
+      while (after > first + 1 && TrimBlanks(lines[after - 1].body).empty()) --after;
+      if (lines[after - 1].end.empty()) lines[after - 1].end = end;
+      lines.insert(lines.begin() + static_cast<std::ptrdiff_t>(after), {newLine, end});
+    } else {
+      if (!lines.empty()) {
+        if (lines.back().end.empty()) lines.back().end = end;
+        if (!TrimBlanks(lines.back().body).empty()) lines.push_back({"", end});
+      }
+      lines.push_back({"[" + e.section + "]", end});
+      lines.push_back({newLine, end});
     }
-    lines.push_back({"[" + std::string(section) + "]", end});
-    lines.push_back({newLine, end});
   }
   if (!platform::ReplaceFileContent(path_, profile.Text())) Raise(failure);
 }

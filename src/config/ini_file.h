@@ -16,6 +16,7 @@
 #include <cstdint>
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace zelt::config {
 
@@ -41,6 +42,12 @@ class IniFile {
   // Raises DriverError when the file cannot be written, or when the section, key or value
   // cannot be kept in one line ("Impossible d'écrire dans le fichier '<path>'").
   void WriteString(std::string_view section, std::string_view key, std::string_view value);
+  // Several keys in one rewrite of the file, in order (a later entry of the same key wins):
+  // all of them are written or none (same errors as WriteString).
+  struct Entry {
+    std::string section, key, value;
+  };
+  void WriteStrings(const std::vector<Entry>& entries);
   void WriteInteger(std::string_view section, std::string_view key, int32_t value);
   void WriteBool(std::string_view section, std::string_view key, bool value);  // "1" or "0"
 

@@ -18,11 +18,11 @@ namespace zelt::motion {
 
 ConsoleControl::ConsoleControl(const ConsoleControlParts& parts)
     : p_(parts),
-      form_(parts.console,
-            {[this] { ActivatePecClicked(); }, [this] { RecordPecClicked(); },
-             [this] { ErasePecClicked(); }, [this] { LoadPecClicked(); },
-             [this] { SavePecClicked(); },
-             [this](std::string_view text) { SendDeltaClicked(text); }, [this] { Closed(); }}) {}
+      form_(parts.console, {[this] { ActivatePecClicked(); }, [this] { RecordPecClicked(); },
+                            [this] { ErasePecClicked(); }, [this] { LoadPecClicked(); },
+                            [this] { SavePecClicked(); },
+                            [this](std::string_view text) { SendDeltaClicked(text); },
+                            [this] { Closed(); }, [this] { UpdateAsked(); }}) {}
 
 ConsoleControl::~ConsoleControl() = default;
 
@@ -80,6 +80,11 @@ void ConsoleControl::Refresh() {
     return;
   }
   if (UpdateModel() && window_) window_->Refresh();
+}
+
+void ConsoleControl::UpdateAsked() {
+  // As the timer's tick, whether or not the timer runs.
+  if (p_.console.Model() != nullptr && UpdateModel() && window_) window_->Refresh();
 }
 
 void ConsoleControl::ActivatePecClicked() {

@@ -79,6 +79,8 @@ class ConsoleControl {
   // PEC started or stopped (RateControl's PEC listener): the page "PEC Interne" follows the
   // settings' PEC_Activated at once. Nothing without a console.
   void PecChanged();
+  // The console window's refresh message (WM_USER + 100): the same update as a tick.
+  void UpdateAsked();
 
   // The PEC buttons: the request is queued for the periodic update (ignored while the button
   // or the page "PEC Interne" is disabled, or without a console).

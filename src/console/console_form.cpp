@@ -66,6 +66,7 @@ platform::FormLook ConsoleForm::Look() const {
       (model != nullptr ? model->Height() : diag::ConsoleModel::kInfosHeight) - kFrameHeight;
   look.toolWindow = true;
   look.topmost = true;
+  look.buttonTabs = true;
   return look;
 }
 
@@ -169,6 +170,10 @@ void ConsoleForm::ButtonClicked(const std::string& name) {
   if (name == "ButtonCHargerPEC") run(actions_.loadPec);
   if (name == "ButtonSauverPEC") run(actions_.savePec);
   if (name == "ButtonDECsend" && actions_.sendDelta) actions_.sendDelta(sendText_);
+}
+
+void ConsoleForm::UpdateAsked() {
+  if (actions_.update) actions_.update();
 }
 
 void ConsoleForm::WindowClosed() {

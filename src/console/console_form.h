@@ -37,6 +37,7 @@ class ConsoleForm final : public platform::FormModel {
     std::function<void()> loadPec, savePec;                // "Charger Pec", "Sauver Pec "
     std::function<void(std::string_view text)> sendDelta;  // "Envoyer" with EditSendDA's text
     std::function<void()> closed;                          // the close box
+    std::function<void()> update;                          // the refresh message
   };
 
   // `console` is read at each call: its model while a connection is open, else empty fields.
@@ -49,6 +50,7 @@ class ConsoleForm final : public platform::FormModel {
   void TextTyped(const std::string& name, const std::string& text) override;
   void ButtonClicked(const std::string& name) override;
   void WindowClosed() override;
+  void UpdateAsked() override;
 
  private:
   diag::Console& console_;

@@ -72,6 +72,11 @@ void PulseGuiding::CreateTimers() {
   if (!deltaTimer_) deltaTimer_ = MakeTimer(false);
 }
 
+void PulseGuiding::AbandonTimers() noexcept {
+  if (alphaTimer_) alphaTimer_->Abandon();
+  if (deltaTimer_) deltaTimer_->Abandon();
+}
+
 void PulseGuiding::FreeTimers() {
   alphaTimer_.reset();
   deltaTimer_.reset();

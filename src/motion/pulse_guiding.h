@@ -53,6 +53,9 @@ class PulseGuiding {
   // Frees them, waiting for a tick in progress. Host thread, before the window timers are
   // freed; never from a pulse timer's own tick.
   void FreeTimers();
+  // Stops both timers without waiting for a tick in progress (timing/hires_timer.h, Abandon):
+  // the library's unload with a connection open, under the system's loader lock.
+  void AbandonTimers() noexcept;
 
   // Starts the pulses and returns: true, or false when something raised (logged; pulses
   // already started keep running). A pulse whose timer cannot start is stopped at once.

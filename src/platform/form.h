@@ -83,6 +83,7 @@ struct FormLook {
   bool toolWindow = false;  // a small title bar, not in the task bar
   bool topmost = false;     // stays above other windows
   bool centred = true;      // centred on the screen when shown
+  bool buttonTabs = false;  // the pages' tabs drawn as buttons
 };
 
 // The model side of a form. The view calls the events with the control's name; after each
@@ -110,7 +111,13 @@ class FormModel {
   virtual void ButtonClicked(const std::string& name) { (void)name; }
   // A non-modal form's close box: the window hides (a modal one calls ModalDialog::CloseBox).
   virtual void WindowClosed() {}
+  // Another program asked the window to bring itself up to date (on Windows the message
+  // kFormUpdateMessage sent to the form's window).
+  virtual void UpdateAsked() {}
 };
+
+// WM_USER + 100: the window message that runs a form's UpdateAsked.
+inline constexpr unsigned kFormUpdateMessage = 0x0400 + 100;
 
 // A modal form: shown by Ui::RunModal, which draws its controls where windows exist; the
 // ModalDialog side (choices, result, close box, idle) is what a system without windows uses.

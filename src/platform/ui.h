@@ -71,7 +71,7 @@ class ModalDialog {
   virtual void Idle(uint32_t maxWaitMs) { (void)maxWaitMs; }
 };
 
-// What the wait box shows: a one-line message in a borderless, always-on-top, centred box and
+// What the wait box shows: a one-line message in a thin-framed, always-on-top, centred box and
 // a status line under it. Pixels.
 struct WaitBoxLook {
   std::string message;

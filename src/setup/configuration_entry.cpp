@@ -160,11 +160,13 @@ void Land(config::StartupValues& v, const SettingRow& row, double value) {
   }
 }
 
+// `useStore` false: the store's value is passed over (it could not be read as its kind) and the
+// file's value or the default is shown and written back.
 void LoadOne(TSetupTelescope& d, platform::SettingsStore& store, const config::IniFile& file,
-             const LoadBinding& b, config::StartupValues& memory) {
+             const LoadBinding& b, config::StartupValues& memory, bool useStore) {
   const SettingRow& row = Row(b.setting);
   const std::string name(row.name);
-  const bool stored = store.Exists(name);
+  const bool stored = useStore && store.Exists(name);
   const std::string control(b.control);
   double landed = 0;
   switch (b.shown) {
@@ -186,6 +188,7 @@ void LoadOne(TSetupTelescope& d, platform::SettingsStore& store, const config::I
     }
     case Shown::StoreOnly: {
       const bool value = stored ? store.ReadBool(name) : row.defaultValue != 0;
+      if (!useStore) store.WriteBool(name, value);
       if (control == "RadioGroupEtatTelescope")
         d.SetItemIndex(control, value ? 1 : 0);
       else
@@ -223,6 +226,7 @@ void LoadOne(TSetupTelescope& d, platform::SettingsStore& store, const config::I
     case Shown::General: {
       if (stored) {
         const double value = store.ReadFloat(name);
+        if (!std::isfinite(value)) Raise(platform::InvalidKindText(name));
         d.SetText(control, b.shown == Shown::General
                                ? GeneralText(value)
                                : FixedText(value, b.shown == Shown::Rate3 ? 3 : 2));
@@ -251,6 +255,7 @@ void LoadOne(TSetupTelescope& d, platform::SettingsStore& store, const config::I
       const double fallback = std::isnan(b.fallback) ? row.defaultValue : b.fallback;
       const double radians =
           stored ? store.ReadFloat(name) : file.ReadFloat(row.section, row.key, fallback);
+      if (!std::isfinite(radians)) Raise(platform::InvalidKindText(name));
       const double scale = b.shown == Shown::Minutes ? 720 / kPi : 180 / kPi;
       int64_t units = 0;
       try {
@@ -266,21 +271,41 @@ void LoadOne(TSetupTelescope& d, platform::SettingsStore& store, const config::I
   if (b.memory) Land(memory, row, landed);
 }
 
-// Longitude and latitude: the store's radians, else 0 written.
-void LoadSite(TSetupTelescope& d, platform::SettingsStore& store, const char* name,
+// Longitude and latitude: the store's radians, else 0 written. False when the store held no
+// finite angle (0 is shown and written).
+bool LoadSite(TSetupTelescope& d, platform::SettingsStore& store, const char* name,
               const char* prefix, const char* box) {
   double radians = 0;
-  if (store.Exists(name))
-    radians = store.ReadFloat(name);
-  else
+  bool readable = true;
+  SexagesimalFields f;
+  try {
+    if (store.Exists(name)) radians = store.ReadFloat(name);
+    f = ToSexagesimal(radians);
+  } catch (const DriverError&) {
+    readable = false;
+  }
+  if (!store.Exists(name) || !readable) {
     store.WriteFloat(name, 0);
-  const SexagesimalFields f = ToSexagesimal(radians);
+    f = ToSexagesimal(0);
+  }
   const std::string p(prefix);
   d.SetText(p + "Deg", f.degrees);
   d.SetText(p + "Min", f.minutes);
   d.SetText(p + "Sec", f.seconds);
   d.SetText(p + "Sec100", f.hundredths);
   d.SetChecked(box, f.negative);
+  return readable;
+}
+
+// A time-out field: the store's own value, else the one in use.
+std::string TimeoutText(const platform::SettingsStore& store, const char* name, int32_t inUse,
+                        std::vector<std::string>& unreadable) {
+  try {
+    if (store.Exists(name)) return std::to_string(store.ReadInteger(name));
+  } catch (const DriverError&) {
+    unreadable.emplace_back(name);
+  }
+  return std::to_string(inUse);
 }
 
 // Builds the storing list from the dialog, checking each field.
@@ -523,29 +548,43 @@ void LoadDialog(TSetupTelescope& d, platform::SettingsStore& store, const config
     }
   }
   // The time-outs shown are those in use unless the store has its own.
+  std::vector<std::string> unreadable;
   d.SetText("NumberEditWriteTimeOutms",
-            std::to_string(store.Exists("TimeOutMs_ConnectionsWrite")
-                               ? store.ReadInteger("TimeOutMs_ConnectionsWrite")
-                               : p.link.writeTimeoutMs));
+            TimeoutText(store, "TimeOutMs_ConnectionsWrite", p.link.writeTimeoutMs, unreadable));
   d.SetText("NumberEditReadTimeoutMs",
-            std::to_string(store.Exists("TimeOutMs_ConnectionsRead")
-                               ? store.ReadInteger("TimeOutMs_ConnectionsRead")
-                               : p.link.readTimeoutMs));
-  for (const LoadBinding& b : kLoad) LoadOne(d, store, file, b, memory);
+            TimeoutText(store, "TimeOutMs_ConnectionsRead", p.link.readTimeoutMs, unreadable));
+  for (const LoadBinding& b : kLoad) {
+    try {
+      LoadOne(d, store, file, b, memory, true);
+    } catch (const DriverError&) {
+      // A stored value of another kind must not keep the dialog from opening.
+      unreadable.emplace_back(Row(b.setting).name);
+      LoadOne(d, store, file, b, memory, false);
+    }
+  }
+  d.ShowLoadedState();
   // The foot picture of a German mount follows the site the host gave at connection.
   if (d.ItemIndex("RadioGroupTypeMonture") == 1) {
     const bool south = memory.settings.Latitude <= 0;
     d.SetVisible("Image_Pied_HemisphereSud", south);
     d.SetVisible("Image_Pied", !south);
   }
-  LoadSite(d, store, "Longitude", "NbreEditLong", "CheckBoxEast");
-  LoadSite(d, store, "Latitude", "NbreEditLat", "CheckBoxSouth");
+  if (!LoadSite(d, store, "Longitude", "NbreEditLong", "CheckBoxEast"))
+    unreadable.emplace_back("Longitude");
+  if (!LoadSite(d, store, "Latitude", "NbreEditLat", "CheckBoxSouth"))
+    unreadable.emplace_back("Latitude");
   SetMemory(p, memory);
+  if (!unreadable.empty()) {
+    std::string names;
+    for (const std::string& name : unreadable) names += (names.empty() ? "" : ", ") + name;
+    p.ui.Inform(kStoreValueResetId, kStoreValueResetText + names + ".");
+  }
 }
 
 void StoreSettings(const std::vector<StoredSetting>& values, platform::SettingsStore& store,
                    config::IniFile* file, ConfigurationPlaces& p) {
   config::StartupValues memory = MemoryValues(p);
+  std::vector<config::IniFile::Entry> fileEntries;
   for (const StoredSetting& s : values) {
     switch (s.kind) {
       case StoredSetting::Kind::Bool:
@@ -558,7 +597,7 @@ void StoreSettings(const std::vector<StoredSetting>& values, platform::SettingsS
         store.WriteFloat(s.name, s.value);
         break;
     }
-    if (file != nullptr && !s.section.empty()) file->WriteString(s.section, s.key, s.fileText);
+    if (!s.section.empty()) fileEntries.push_back({s.section, s.key, s.fileText});
     if (s.memory) Land(memory, Row(s.name), s.value);
   }
   // The derived backlash values follow the new resolutions and backlash.
@@ -569,6 +608,8 @@ void StoreSettings(const std::vector<StoredSetting>& values, platform::SettingsS
   b.stepsDelta =
       config::BacklashSteps("Resol_DEC", memory.settings.SpeedIntZELT.Resol_DEC, b.Backlash);
   SetMemory(p, memory);
+  // Last and in one rewrite: the file is the copy, the store and memory already hold the values.
+  if (file != nullptr) file->WriteStrings(fileEntries);
 }
 
 namespace {
@@ -576,7 +617,13 @@ namespace {
 // The latitude for the pictures, the dialog and its caption.
 double StoredLatitude(ConfigurationPlaces& p) {
   const std::unique_ptr<platform::SettingsStore> store = p.settingsStore.Open();
-  return store->Exists("Latitude") ? store->ReadFloat("Latitude") : kDefaultLatitude;
+  double latitude = kDefaultLatitude;
+  try {
+    if (store->Exists("Latitude")) latitude = store->ReadFloat("Latitude");
+  } catch (const DriverError&) {
+    // Told when the dialog is loaded.
+  }
+  return std::isfinite(latitude) ? latitude : kDefaultLatitude;
 }
 
 // The port the dialog opens with and whether it is searched for.
@@ -727,8 +774,12 @@ void StoreDialog(const TSetupTelescope& dialog, ConfigurationPlaces& p) {
     p.ui.ShowMessage(e.what());  // no documents folder: the store and memory only
   }
   const std::unique_ptr<platform::SettingsStore> store = p.settingsStore.Open();
-  StoreSettings(std::get<std::vector<StoredSetting>>(values), *store,
-                fileToWrite ? &*fileToWrite : nullptr, p);
+  try {
+    StoreSettings(std::get<std::vector<StoredSetting>>(values), *store,
+                  fileToWrite ? &*fileToWrite : nullptr, p);
+  } catch (const DriverError& e) {
+    p.ui.Inform(kSettingsFileFailedId, e.what());
+  }
 }
 
 }  // namespace

@@ -56,6 +56,15 @@ inline constexpr const char* kUnknownFirmware = "inconnu";
 inline constexpr const char* kSearchQuestionId = "search_failed";
 inline constexpr const char* kFixedPortSilentId = "fixed_port_silent";
 inline constexpr const char* kFirmwareWarningId = "firmware_warning";
+// Stored values the dialog could not show (a value of another kind, a site that is no finite
+// angle): their defaults are shown, and the user is told which.
+inline constexpr const char* kStoreValueResetId = "store_value_reset";
+inline constexpr const char* kStoreValueResetText =
+    "Valeurs incorrectes dans la configuration enregistrée, remplacées par leur valeur par "
+    "défaut : ";
+// The settings file could not be written on OK (the store and the driver's memory hold the
+// new values).
+inline constexpr const char* kSettingsFileFailedId = "settings_file_failed";
 // The file dialog of the setup dialog's "&Sauver" and "&Charger".
 inline constexpr const char* kParameterFileId = "parameter_save_file";
 
@@ -113,8 +122,9 @@ std::variant<std::vector<StoredSetting>, std::string> ReadDialogSettings(
 void LoadDialog(config::TSetupTelescope& dialog, platform::SettingsStore& store,
                 const config::IniFile& settingsFile, ConfigurationPlaces& places);
 
-// Stores the values (step 12) in the store, the settings file (skipped when `settingsFile` is
-// null) and the running driver's memory.
+// Stores the values (step 12) in the store and the running driver's memory, then in the
+// settings file (skipped when `settingsFile` is null) in one rewrite: a file that cannot be
+// written raises DriverError after the store and memory were updated.
 void StoreSettings(const std::vector<StoredSetting>& values, platform::SettingsStore& store,
                    config::IniFile* settingsFile, ConfigurationPlaces& places);
 

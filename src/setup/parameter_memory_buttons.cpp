@@ -16,6 +16,10 @@ namespace {
 constexpr const char* kPlace = "ParameterMemory";
 constexpr const char* kSuffixes[] = {"_AD", "_DEC"};
 constexpr const char* kAxisCaptions[] = {"Ascension Droite", "Déclinaison"};
+constexpr int64_t kResolutionUnit = 25600;
+constexpr int64_t kMostResolutionUnits = 65535;
+constexpr const char* kExpectWritableResolution =
+    "un multiple de 25600, de 25600 à 1677696000, est attendu.";
 
 std::string PortText(const config::TSetupTelescope& dialog) {
   return dialog.Checked("CheckBoxAutoCOM") ? dialog.Text("ComboBoxNumCOM")
@@ -67,6 +71,12 @@ AxisMemory ConvertAxis(const config::TSetupTelescope& dialog, int axis,
       return values;
     }
     values.rateTimers[i] = *timer;
+  }
+  const std::optional<int64_t> resolution = WritableResolution(dialog.Text(n.resol));
+  if (!resolution) {
+    refusal = config::FieldRefusalText(Format("Résolution (%s)", kAxisCaptions[axis]),
+                                       kExpectWritableResolution);
+    return values;
   }
   const int accel = dialog.ItemIndex(n.accel);
   values.accel = static_cast<uint8_t>(accel < 0 ? 0 : accel);
@@ -122,19 +132,40 @@ std::array<uint8_t, 2> ResolutionBytes(const std::string& text) {
           static_cast<uint8_t>((resolution / 25600) % 256)};
 }
 
-void FillAxisControls(config::TSetupTelescope& dialog, int axis, const ParameterBlock& block) {
+std::optional<int64_t> WritableResolution(const std::string& text) {
+  int64_t resolution = 0;
+  if (!ParseInt64(text, resolution) || resolution < kResolutionUnit ||
+      resolution > kMostResolutionUnits * kResolutionUnit || resolution % kResolutionUnit != 0)
+    return std::nullopt;
+  return resolution;
+}
+
+std::string UnknownAccelText(int axis, int value) {
+  return Format(
+      "Accélération inconnue (%d) lue dans la mémoire de ZELT (%s) : le champ « Accel » est "
+      "laissé tel quel.",
+      value, kAxisCaptions[axis == kAlphaAxis ? 0 : 1]);
+}
+
+std::optional<std::string> FillAxisControls(config::TSetupTelescope& dialog, int axis,
+                                            const ParameterBlock& block) {
+  std::optional<std::string> unshown;
   const config::AxisControlNames n = config::AxisControls(kSuffixes[axis]);
   dialog.SetText(n.guide, RateText(block.StoredLong(kGuideRateAddress), 3));
   dialog.SetText(n.corrPlus, RateText(block.StoredLong(kCorrPlusAddress), 2));
   dialog.SetText(n.corrMinus, RateText(block.StoredLong(kCorrMinusAddress), 2));
   dialog.SetText(n.slow, RateText(block.StoredLong(kSlowRateAddress), 2));
   dialog.SetText(n.fast, RateText(block.StoredLong(kFastRateAddress), 2));
-  dialog.SetItemIndex(n.accel, block.bytes[kAccelAddress]);
+  if (block.bytes[kAccelAddress] <= kLastAccelIndex)
+    dialog.SetItemIndex(n.accel, block.bytes[kAccelAddress]);
+  else
+    unshown = UnknownAccelText(axis, block.bytes[kAccelAddress]);
   dialog.SetChecked(n.dir, block.bytes[kDirectionAddress] == 1);
   dialog.SetText(n.resol, std::to_string(ResolutionFromBytes(block.bytes[kResolHighAddress],
                                                              block.bytes[kResolLowAddress])));
   if (axis == kAlphaAxis)
     dialog.SetItemIndex("RadioGroup_Raquette", block.bytes[kPaddleAddress] == 1 ? 1 : 0);
+  return unshown;
 }
 
 void Button_LireClick(PortExchange& link, platform::Ui& ui, config::TSetupTelescope& dialog) {
@@ -150,9 +181,13 @@ void Button_LireClick(PortExchange& link, platform::Ui& ui, config::TSetupTelesc
     }
     const std::optional<ParameterBlock> block = ReadAxisMemory(link, handle.handle(), axis);
     if (!block) continue;
-    ButtonsBusy busy(dialog,
-                     {"Button_Ecrire", "Button_Sauver", "Button_Charger", "Button1", "Button2"});
-    FillAxisControls(dialog, axis, *block);
+    std::optional<std::string> unshown;
+    {
+      ButtonsBusy busy(dialog,
+                       {"Button_Ecrire", "Button_Sauver", "Button_Charger", "Button1", "Button2"});
+      unshown = FillAxisControls(dialog, axis, *block);
+    }
+    if (unshown) ui.Inform("memory_unknown_accel", *unshown);
   }
   link.PurgeCom(handle.handle());
 }

@@ -41,19 +41,31 @@ std::optional<uint32_t> TimerFromRateText(const std::string& text);
 // Resolution bytes {37, 38} from a text (a text that is not a whole number of at least 0 gives
 // 0): (r div 6553600) mod 256 and (r div 25600) mod 256.
 std::array<uint8_t, 2> ResolutionBytes(const std::string& text);
+// A resolution the memory holds exactly: a whole number of units of 25600, from 1 to 65535
+// units; nothing for any other text.
+std::optional<int64_t> WritableResolution(const std::string& text);
+
+// The acceleration items of the drop-downs: indexes 0..kLastAccelIndex.
+inline constexpr uint8_t kLastAccelIndex = 3;
+// "&Lire" found an acceleration byte no item shows; the drop-down is left as it was.
+std::string UnknownAccelText(int axis, int value);
 
 // Fills the controls of axis `axis` from its block (the paddle type from the Alpha axis only).
-void FillAxisControls(config::TSetupTelescope& dialog, int axis, const ParameterBlock& block);
+// Returns what could not be shown (UnknownAccelText), or nothing.
+std::optional<std::string> FillAxisControls(config::TSetupTelescope& dialog, int axis,
+                                            const ParameterBlock& block);
 
 // Button_LireClick: reads both axes into the dialog. An axis not ready shows
 // DeviceNotReadyText and the other axis is still read; an unacknowledged block leaves that
-// axis's controls as they were. The port that does not open: nothing.
+// axis's controls as they were; an acceleration byte above kLastAccelIndex is reported. The
+// port that does not open: nothing.
 void Button_LireClick(PortExchange& link, platform::Ui& ui, config::TSetupTelescope& dialog);
 
-// Button_EcrireClick: checks every field first (a rate that is not a number shows the refusal
-// naming the field, and nothing is written), then writes the ten orders of the Alpha axis and
-// of the Delta axis, each followed by the bounded wait for the axis to be ready. The buttons
-// are disabled meanwhile and enabled again in every case.
+// Button_EcrireClick: checks every field first (a rate that is not a number, or a resolution
+// that WritableResolution refuses, shows the refusal naming the field, and nothing is written),
+// then writes the ten orders of the Alpha axis and of the Delta axis, each followed by the bounded
+// wait for the axis to be ready. The buttons are disabled meanwhile and enabled again in every
+// case.
 void Button_EcrireClick(PortExchange& link, platform::Ui& ui, timing::Waiter& waiter,
                         config::TSetupTelescope& dialog);
 

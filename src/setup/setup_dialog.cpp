@@ -179,6 +179,13 @@ void TSetupTelescope::Changed(const std::string& name) {
   }
 }
 
+void TSetupTelescope::ShowLoadedState() {
+  for (const char* name :
+       {"RadioGroupTypeMonture", "RadioGroupAlgorithmePointage", "RadioGroup_retournement",
+        "RadioGroupEtatTelescope", "CheckBoxActivateBacklash", "CheckBoxActivatePEC"})
+    Changed(name);
+}
+
 void TSetupTelescope::RedrawTubeAndFoot() {
   const bool north = Flatitude > 0;
   SetVisible("Image_Pied", north);
@@ -371,9 +378,10 @@ void TSetupTelescope::SaveParameters(const std::string& path) {
 
 void TSetupTelescope::LoadParameters(const std::string& path) {
   const SavedParameters v = LoadParameterFile(IniFile(path));
+  // A port field the search disabled keeps the port it found.
   if (v.port) {
-    SetText("ComboBoxNumCOM", std::to_string(*v.port));
-    SetText("NbreEditPortSerieForced", std::to_string(*v.port));
+    for (const char* field : {"ComboBoxNumCOM", "NbreEditPortSerieForced"})
+      if (Enabled(field)) SetText(field, std::to_string(*v.port));
   }
   SetChecked("CheckBox_DIR_AD", v.dirAD);
   SetChecked("CheckBox_DIR_DEC", v.dirDEC);

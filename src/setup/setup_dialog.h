@@ -54,8 +54,8 @@ struct Box {
 };
 
 // The page control holding the eight pages, in the client area, and the display area it leaves
-// its pages (below the tabs, inside the frame).
-inline constexpr Box kPageControlBox = {4, 4, 548, 366};
+// its pages (below two rows of tabs, inside the frame): the eight captions do not fit in one.
+inline constexpr Box kPageControlBox = {4, 4, 548, 388};
 inline constexpr int kPageClientWidth = 540;
 inline constexpr int kPageClientHeight = 340;
 
@@ -147,7 +147,7 @@ class TSetupTelescope final : public platform::FormDialog {
   static constexpr const char* kRefusedFieldId = "setup_field_refused";
   // Client area in pixels.
   static constexpr int kClientWidth = 556;
-  static constexpr int kClientHeight = 439;
+  static constexpr int kClientHeight = 461;
 
   struct Control {
     const ControlSpec* spec = nullptr;
@@ -198,6 +198,10 @@ class TSetupTelescope final : public platform::FormDialog {
   void SetVisible(std::string_view name, bool visible) { Find(name).visible = visible; }
   void SetEnabled(std::string_view name, bool enabled) { Find(name).enabled = enabled; }
   void AddItem(std::string_view name, std::string item) { Find(name).items.push_back(item); }
+
+  // After loading: the pictures, groups and fields that follow a choice are drawn for the
+  // loaded choices, also where loading selected what was selected already.
+  void ShowLoadedState();
 
   // A button pressed (by name: "Button_Evaluer", "ButtonApplyLatLong", "Button1", ...).
   void Click(std::string_view button);

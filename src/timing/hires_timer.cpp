@@ -126,6 +126,24 @@ void THiResTimer::Shutdown() noexcept {
   JoinWorkers(toJoin);
 }
 
+void THiResTimer::Abandon() noexcept {
+  try {
+    std::lock_guard<std::mutex> guard(lock_);
+    shutDown_ = true;
+    enabled_ = false;
+    std::vector<Worker> closed;
+    closed.reserve(retired_.size() + 1);
+    CloseTimer(closed);
+    for (Worker& worker : retired_) closed.push_back(std::move(worker));
+    retired_.clear();
+    // Told to stop, a worker never touches the timer again: it may outlive it.
+    for (Worker& worker : closed)
+      if (worker.thread.joinable()) worker.thread.detach();
+  } catch (...) {
+    // Abandoning never raises.
+  }
+}
+
 void THiResTimer::UpdateTimer(std::unique_lock<std::mutex>& guard) {
   std::vector<Worker> toJoin;
   toJoin.reserve(retired_.size() + 1);

@@ -94,6 +94,11 @@ class THiResTimer {
   // Disables the timer for good: stops the ticks and waits for every worker but the caller's
   // own; later changes store their values but never open it again. Errors are swallowed.
   void Shutdown() noexcept;
+  // Disables the timer for good without waiting: stops the ticks, tells every worker to end and
+  // lets it go (detached). For the library's unload under the system's loader lock, where a
+  // worker's thread cannot end while the unload waits for it. After it the timer can be
+  // destroyed without waiting either.
+  void Abandon() noexcept;
 
  private:
   struct WorkerShared;

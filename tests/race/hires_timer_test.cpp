@@ -215,6 +215,35 @@ TEST_F(HiResTimerTest, DestructionStopsTicksAndWaitsForRunningHandler) {
   }
 }
 
+// The unload under the loader lock: a handler still running is not waited for, neither by
+// Abandon nor by the destruction after it, and its worker ends without touching the timer.
+TEST_F(HiResTimerTest, AbandonAndDestructionDoNotWaitForARunningHandler) {
+  ThreadSignal entered, release, finished;
+  auto timer = MakeTimer();
+  timer->SetOnTimer([&](THiResTimer&) {
+    entered.Set();
+    release.Wait();
+    finished.Set();
+  });
+  timer->SetEnabled(true);
+  auto ticker = backend.Latest();
+  ticker->Fire();
+  ASSERT_TRUE(entered.Wait());
+  timer->Abandon();
+  EXPECT_TRUE(ticker->Stopped());
+  EXPECT_FALSE(timer->Enabled());
+  timer->SetEnabled(true);  // never opens again
+  EXPECT_EQ(backend.Tickers().size(), 1u);
+  timer.reset();
+  EXPECT_FALSE(finished.IsSet());  // neither waited for the handler
+  release.Set();
+  ASSERT_TRUE(finished.Wait());
+  for (int i = 0; i < 1000 && !ticker->Released(); ++i) {
+    std::this_thread::sleep_for(std::chrono::milliseconds(10));
+  }
+  EXPECT_TRUE(ticker->Released());
+}
+
 TEST_F(HiResTimerTest, HandlerMayDestroyItsOwnTimer) {
   ThreadSignal done;
   auto timer = MakeTimer();

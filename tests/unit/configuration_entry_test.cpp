@@ -3,8 +3,11 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <limits>
 
+#include "common/error.h"
 #include "common/numbers.h"
+#include "config/ini_file.h"
 #include "support/test_driver.h"
 
 namespace zelt::connection {
@@ -144,6 +147,76 @@ TEST_F(LoadedDialog, OkIsRefusedForAFieldThatCannotBeStored) {
     dialog.SetText(c.control, before);
   }
   EXPECT_TRUE(std::holds_alternative<std::vector<StoredSetting>>(ReadDialogSettings(dialog)));
+}
+
+TEST_F(LoadedDialog, TheTubePictureIsShownWhenLoadingSelectsTheItemAlreadySelected) {
+  for (const bool west : {false, true}) {
+    {
+      auto store = driver.settings.Open();
+      store->WriteBool("Monture_Allemande", true);
+      store->WriteBool("TelescopeZenithOuest", west);
+    }
+    TSetupTelescope fresh{driver.ui, 0.5, driver.documents.path()};
+    auto store = driver.settings.Open();
+    LoadDialog(fresh, *store, config::IniFile(""), places);
+    EXPECT_EQ(fresh.Visible("Image_Zenith_Est"), !west) << west;
+    EXPECT_EQ(fresh.Visible("LabelTubeEst"), !west) << west;
+    EXPECT_EQ(fresh.Visible("Image_Zenith_Ouest"), west) << west;
+    EXPECT_TRUE(fresh.Visible("GroupBoxMontureAllemande"));
+  }
+}
+
+TEST_F(LoadedDialog, StoredValuesOfAnotherKindShowTheDefaultAndTheUserIsTold) {
+  {
+    auto store = driver.settings.Open();
+    store->WriteText("Resol_AD", "abc");
+    store->WriteInteger("V_Guidage_AD", 5);  // a float is expected
+    store->WriteText("TelescopeZenithOuest", "x");
+    store->WriteFloat("Angle_horaire_critique_Ouest", std::nan(""));
+    store->WriteFloat("Latitude", std::numeric_limits<double>::infinity());
+    store->WriteText("TimeOutMs_ConnectionsRead", "slow");
+  }
+  ASSERT_NO_THROW(Load());
+  EXPECT_EQ(dialog.Text("Edit_Resol_AD"), "4608000");
+  EXPECT_EQ(dialog.Text("Edit_V_Guidage_AD"), "1");
+  EXPECT_EQ(dialog.ItemIndex("RadioGroupEtatTelescope"), 0);
+  EXPECT_EQ(dialog.SpinValue("SpinEdit_Angle_horaire_critique_Ouest"), 60);
+  EXPECT_EQ(dialog.Text("NbreEditLatDeg"), "0");
+  EXPECT_EQ(dialog.Text("NumberEditReadTimeoutMs"), "3000");
+  ASSERT_EQ(driver.ui.messages.size(), 1u);
+  for (const char* name : {"Resol_AD", "V_Guidage_AD", "TelescopeZenithOuest",
+                           "Angle_horaire_critique_Ouest", "Latitude", "TimeOutMs_ConnectionsRead"})
+    EXPECT_NE(driver.ui.messages[0].find(name), std::string::npos) << name;
+  // The defaults are stored back: the next call opens without a word.
+  auto store = driver.settings.Open();
+  EXPECT_EQ(store->ReadInteger("Resol_AD"), 4608000);
+  EXPECT_EQ(store->ReadFloat("Latitude"), 0);
+  EXPECT_TRUE(std::holds_alternative<std::vector<StoredSetting>>(ReadDialogSettings(dialog)));
+}
+
+TEST_F(LoadedDialog, OkStoresTheStoreAndMemoryBeforeTheFileAndTheFileInOneGo) {
+  Load();
+  dialog.SetText("Edit_Resol_AD", "9216000");
+  dialog.SetItemIndex("RadioGroupTypeMonture", 1);
+  const auto values = std::get<std::vector<StoredSetting>>(ReadDialogSettings(dialog));
+  // A file that cannot be written: everything else is stored all the same, then the error.
+  config::IniFile unwritable(driver.documents.path() + "/missing/ZELT32.ini");
+  {
+    auto store = driver.settings.Open();
+    EXPECT_THROW(StoreSettings(values, *store, &unwritable, places), DriverError);
+  }
+  auto store = driver.settings.Open();
+  EXPECT_EQ(store->ReadInteger("Resol_AD"), 9216000);
+  EXPECT_TRUE(store->ReadBool("Monture_Allemande"));
+  EXPECT_TRUE(store->ReadBool("King_Activated") == dialog.Checked("CheckBoxActivateKing"));
+  EXPECT_EQ(driver.state->settings.SpeedIntZELT.Resol_AD, 9216000);
+  EXPECT_TRUE(driver.state->settings.Monture_Allemande);
+
+  config::IniFile file(driver.documents.path() + "/ZELT32.ini");
+  StoreSettings(values, *store, &file, places);
+  EXPECT_EQ(file.ReadInteger("Parameters", "Resol_AD", 0), 9216000);
+  EXPECT_EQ(file.ReadString("PEC", "Activated", "?"),
+            dialog.Checked("CheckBoxActivatePEC") ? "1" : "0");
 }
 
 }  // namespace

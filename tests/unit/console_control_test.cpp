@@ -54,6 +54,18 @@ TEST_F(ConsoleAtWork, ShownItRefreshesTheInfosPageEachSecondUntilHidden) {
   EXPECT_EQ(window.texts.size(), 2u);
 }
 
+TEST_F(ConsoleAtWork, TheRefreshMessageUpdatesTheShownConsoleAsATickDoes) {
+  ASSERT_TRUE(state.consoleControl.Show());
+  const auto& window = *driver.ui.forms[0];
+  state.console.values.With([](diag::InfosConsoleVar& v) { v.alphaCounter = 4321; });
+  state.consoleControl.Form().UpdateAsked();  // the view's WM_USER + 100, between two ticks
+  ASSERT_EQ(window.texts.size(), 2u);
+  EXPECT_NE(window.texts[1].find("4321"), std::string::npos);
+  state.consoleWindow.Free();
+  state.consoleControl.Form().UpdateAsked();  // no console: nothing
+  EXPECT_EQ(window.texts.size(), 2u);
+}
+
 TEST_F(ConsoleAtWork, WithoutAConsoleShowAnswersFalseAndAClosedConnectionStopsTheRefresh) {
   ASSERT_TRUE(state.consoleControl.Show());
   state.consoleWindow.Free();  // the connection closed, its timer not yet freed

@@ -247,7 +247,7 @@ TEST_F(SetupDialogLayoutTest, LooksAsTheDialogIsDrawn) {
   const platform::FormLook look = dialog.Look();
   EXPECT_EQ(look.id, "setup");
   EXPECT_EQ(look.clientWidth, 556);
-  EXPECT_EQ(look.clientHeight, 439);
+  EXPECT_EQ(look.clientHeight, 461);  // 439 and a second row of tabs: all eight in sight
   EXPECT_TRUE(look.centred);
 }
 

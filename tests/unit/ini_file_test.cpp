@@ -120,6 +120,28 @@ TEST_F(IniFileTest, NewKeyEndsItsSectionAndNewSectionEndsTheFile) {
   EXPECT_EQ(Text(), expected);
 }
 
+TEST_F(IniFileTest, SeveralKeysInOneRewriteAsOneByOneAndNoneWhenOneIsRefused) {
+  Put(kFile);
+  IniFile ini(Path());
+  ini.WriteStrings({{"parameters", "Accel_AD", "2"},
+                    {"King", "Other", "1"},
+                    {"PEC", "Amplitude0", "1.25"},
+                    {"Configuration", "Port", "4"},
+                    {"PEC", "Amplitude0", "1.5"}});
+  const std::string together = Text();
+  Put(kFile);
+  ini.WriteInteger("parameters", "Accel_AD", 2);
+  ini.WriteBool("King", "Other", true);
+  ini.WriteString("PEC", "Amplitude0", "1.25");
+  ini.WriteString("Configuration", "Port", "4");
+  ini.WriteString("PEC", "Amplitude0", "1.5");
+  EXPECT_EQ(together, Text());
+
+  Put(kFile);
+  EXPECT_THROW(ini.WriteStrings({{"A", "x", "1"}, {"A", "k=v", "1"}}), DriverError);
+  EXPECT_EQ(Text(), kFile);
+}
+
 TEST_F(IniFileTest, WritingCreatesTheFileWhenTheFolderExistsAndKeepsAnExistingForm) {
   IniFile ini(Path());
   ini.WriteString("Configuration", "LastDelta", "-0.5");

@@ -109,7 +109,7 @@ class ParameterMemoryButtons : public ::testing::Test {
 };
 
 TEST_F(ParameterMemoryButtons, WriteSendsTenOrdersPerAxisThatReadBackTheSame) {
-  FillAxis("_AD", "15.041", "3210000");
+  FillAxis("_AD", "15.041", "3200000");
   FillAxis("_DEC", "0", "4608000");
   dialog.SetItemIndex("ComboBox_Accel_AD", -1);  // no selection writes 0, "douce"
   dialog.SetChecked("CheckBox_DIR_DEC", true);
@@ -213,6 +213,33 @@ TEST_F(ParameterMemoryButtons, PortThatDoesNotOpen) {
   EXPECT_TRUE(ui.messages.empty());
   Button_EcrireClick(parts.link, ui, waiter, dialog);
   EXPECT_EQ(ui.messages, std::vector<std::string>{"Erreur deviceready de ZELT32  3!"});
+}
+
+TEST_F(ParameterMemoryButtons, ResolutionTheMemoryCannotHoldWritesNothingAndNamesTheField) {
+  FillAxis("_AD", "15.041", "4608000");
+  for (const char* text : {"", "abc", "0", "-25600", "3210000", "1677721600", "4608000.0"}) {
+    FillAxis("_DEC", "15.041", text);
+    ui.messages.clear();
+    Button_EcrireClick(parts.link, ui, waiter, dialog);
+    EXPECT_TRUE(controller.frames.empty()) << text;
+    ASSERT_EQ(ui.messages.size(), 1u) << text;
+    EXPECT_NE(ui.messages[0].find("Résolution (Déclinaison)"), std::string::npos) << text;
+  }
+  EXPECT_EQ(WritableResolution("25600"), 25600);
+  EXPECT_EQ(WritableResolution("1677696000"), 1677696000);
+  EXPECT_TRUE(dialog.Enabled("Button_Ecrire"));
+}
+
+TEST_F(ParameterMemoryButtons, AnUnknownAccelerationByteIsReportedNotShownAsAnotherItem) {
+  controller.memory[0][kAccelAddress] = 7;
+  controller.memory[1][kAccelAddress] = kLastAccelIndex;
+  dialog.SetItemIndex("ComboBox_Accel_AD", 2);
+  Button_LireClick(parts.link, ui, dialog);
+  EXPECT_EQ(dialog.ItemIndex("ComboBox_Accel_AD"), 2);
+  EXPECT_EQ(dialog.ItemIndex("ComboBox_Accel_DEC"), 3);
+  EXPECT_EQ(ui.messages, std::vector<std::string>{UnknownAccelText(0, 7)});
+  EXPECT_NE(ui.messages[0].find("(Ascension Droite)"), std::string::npos);
+  EXPECT_TRUE(dialog.Enabled("Button1"));
 }
 
 }  // namespace

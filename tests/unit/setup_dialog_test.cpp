@@ -236,6 +236,14 @@ TEST_F(SetupDialogTest, ChargerFillsTheParametersPageAndAValidPort) {
   dialog.chooseFile = [](bool) -> std::optional<std::string> { return std::nullopt; };
   dialog.Click("Button_Charger");
   EXPECT_EQ(dialog.Text("Edit_V_Point_R_DEC"), "1");
+
+  // The port the search found (its field disabled) stays.
+  { std::ofstream(path) << "[Configuration]\nPort=9\n"; }
+  dialog.chooseFile = [&](bool) -> std::optional<std::string> { return path; };
+  dialog.SetEnabled("ComboBoxNumCOM", false);
+  dialog.Click("Button_Charger");
+  EXPECT_EQ(dialog.Text("ComboBoxNumCOM"), "12");
+  EXPECT_EQ(dialog.Text("NbreEditPortSerieForced"), "9");
 }
 
 }  // namespace

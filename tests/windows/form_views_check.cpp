@@ -26,12 +26,15 @@
 #include "console/console.h"
 #include "console/console_form.h"
 #include "diag/log.h"
+#include "host/driver_state.h"
 #include "link/port_exchange.h"
 #include "platform/clock.h"
 #include "platform/form.h"
 #include "platform/serial_port.h"
+#include "platform/settings_store.h"
 #include "platform/ui.h"
 #include "platform/win32/views/file_dialog.h"
+#include "platform/win32/views/form_view.h"
 #include "pointing/flip_dialog.h"
 #include "setup/configuration_entry.h"
 #include "setup/mount_state_dialog.h"
@@ -75,7 +78,8 @@ void PumpUntilRobotDone() {
 }
 
 // Runs `robot` on its own thread while the main thread runs `show` (a modal call, or a window
-// and PumpUntilRobotDone), then pumps until the robot is done. A robot that hangs ends the
+// and PumpUntilRobotDone), then pumps until the robot is done. A robot that hangs (8 minutes:
+// the setup scenario alone takes minutes on a loaded machine) ends the
 // program.
 void Scenario(const std::string& title, const std::function<void()>& show,
               const std::function<void()>& robot) {
@@ -86,7 +90,7 @@ void Scenario(const std::string& title, const std::function<void()>& show,
     done = true;
   });
   std::thread watchdog([&] {
-    for (int i = 0; i < 3600 && !done; ++i)
+    for (int i = 0; i < 9600 && !done; ++i)
       std::this_thread::sleep_for(std::chrono::milliseconds(50));
     if (!done) {
       std::cout << "  FAIL  " << title << ": the robot hung" << std::endl;
@@ -249,7 +253,71 @@ void CheckRendering(HWND form, const std::string& what, const std::string& pictu
   for (size_t i = 0; i < clipped.size() && i < 6; ++i) detail += "\n          " + clipped[i];
   Verdict(clipped.empty(), what + ": no visible control outside its parent" + detail);
   const test::Picture shot = test::Capture(form);
-  Verdict(shot.Colours() > 2, what + ": drawn (" + std::to_string(shot.Colours()) + " colours)");
+  RECT origin;
+  GetWindowRect(form, &origin);
+  // The pixels of a window's rectangle (screen coordinates) within the shot.
+  const auto colours = [&](RECT r, uint32_t* notWhite) {
+    OffsetRect(&r, -origin.left, -origin.top);
+    std::set<uint32_t> seen;
+    if (notWhite != nullptr) *notWhite = 0;
+    for (int y = std::max<int>(r.top, 0); y < std::min<int>(r.bottom, shot.height); ++y)
+      for (int x = std::max<int>(r.left, 0); x < std::min<int>(r.right, shot.width); ++x) {
+        const uint32_t pixel = shot.pixels[static_cast<size_t>(y) * shot.width + x];
+        seen.insert(pixel);
+        if (notWhite != nullptr && pixel != 0xFFFFFF) ++*notWhite;
+      }
+    return seen.size();
+  };
+  // The client area alone: a title bar on an empty window has colours enough.
+  RECT client;
+  GetClientRect(form, &client);
+  MapWindowPoints(form, nullptr, reinterpret_cast<POINT*>(&client), 2);
+  const size_t clientColours = colours(client, nullptr);
+  Verdict(clientColours > 2,
+          what + ": its client area drawn (" + std::to_string(clientColours) + " colours)");
+  // Every picture shown is drawn, not left white.
+  struct Found {
+    std::vector<HWND> pictures, tabs;
+  } found;
+  EnumChildWindows(
+      form,
+      [](HWND window, LPARAM data) -> BOOL {
+        if (!IsWindowVisible(window)) return TRUE;
+        auto& f = *reinterpret_cast<Found*>(data);
+        if (test::ClassOf(window) == "Static" &&
+            (GetWindowLongW(window, GWL_STYLE) & SS_TYPEMASK) == SS_OWNERDRAW)
+          f.pictures.push_back(window);
+        if (test::ClassOf(window) == "SysTabControl32") f.tabs.push_back(window);
+        return TRUE;
+      },
+      reinterpret_cast<LPARAM>(&found));
+  for (HWND picture : found.pictures) {
+    RECT r;
+    GetWindowRect(picture, &r);
+    uint32_t inked = 0;
+    const size_t n = colours(r, &inked);
+    const auto* name = reinterpret_cast<const std::string*>(GetPropW(picture, L"Zelt32.Control"));
+    const std::string label = name != nullptr ? *name : "picture";
+    Verdict(n > 2 && inked > 0, what + ": " + label + " drawn (" + std::to_string(n) +
+                                    " colours, " + std::to_string(inked) + " pixels not white)");
+  }
+  // Every tab inside its tab control: none hidden behind scroll arrows.
+  for (HWND tabs : found.tabs) {
+    RECT inside;
+    GetClientRect(tabs, &inside);
+    const int count = static_cast<int>(SendMessageW(tabs, TCM_GETITEMCOUNT, 0, 0));
+    std::string outside;
+    for (int i = 0; i < count; ++i) {
+      RECT item{};
+      SendMessageW(tabs, TCM_GETITEMRECT, static_cast<WPARAM>(i), reinterpret_cast<LPARAM>(&item));
+      if (item.left < inside.left || item.right > inside.right || item.top < inside.top ||
+          item.bottom > inside.bottom)
+        outside.append(1, ' ').append(std::to_string(i));
+    }
+    Verdict(count > 0 && outside.empty(), what + ": its " + std::to_string(count) +
+                                              " tabs inside the tab control" +
+                                              (outside.empty() ? "" : ", not:" + outside));
+  }
   // Every visible text is on the screen: nothing covers it.
   struct Texts {
     HWND form;
@@ -264,8 +332,6 @@ void CheckRendering(HWND form, const std::string& what, const std::string& pictu
         return TRUE;
       },
       reinterpret_cast<LPARAM>(&texts));
-  RECT origin;
-  GetWindowRect(form, &origin);
   std::vector<std::string> covered;
   for (HWND label : texts.labels) {
     RECT r;
@@ -557,14 +623,15 @@ void WaitBoxScenario() {
         HWND window = test::WaitForm("wait_box");
         Verdict(window != nullptr, "the wait box is shown");
         if (window == nullptr) return;
-        RECT r;
+        RECT r, inside;
         GetWindowRect(window, &r);
-        const int width = r.right - r.left, height = r.bottom - r.top;
+        GetClientRect(window, &inside);
         const int centreX = GetSystemMetrics(SM_CXSCREEN) / 2;
-        Verdict(width == 297 && height == 65 && std::abs((r.left + r.right) / 2 - centreX) <= 1 &&
+        Verdict(inside.right == 297 && inside.bottom == 65 &&
+                    std::abs((r.left + r.right) / 2 - centreX) <= 1 &&
                     (GetWindowLongW(window, GWL_EXSTYLE) & WS_EX_TOPMOST) != 0 &&
-                    (GetWindowLongW(window, GWL_STYLE) & (WS_CAPTION | WS_BORDER)) == 0,
-                "borderless, always on top, 297 x 65, centred");
+                    (GetWindowLongW(window, GWL_STYLE) & (WS_CAPTION | WS_BORDER)) == WS_BORDER,
+                "a thin frame and no title bar, always on top, client area 297 x 65, centred");
         test::OnMain([&] { box->Update({"Lecture des versions de ZELT32...", "Axe Delta"}); });
         HWND status = FindWindowExW(FindWindowExW(window, nullptr, nullptr, nullptr), nullptr,
                                     L"Static", nullptr);
@@ -628,33 +695,163 @@ void ShowPage(HWND form, const platform::FormModel& model, int index, const std:
           "tab " + std::to_string(index) + ": page " + page + " shown");
 }
 
+// The store of a user's machine after a season of use: a German mount whose tube is east of
+// the pier, its rates and site, a fixed port. The key as it was is kept aside meanwhile.
+class RealisticStore {
+ public:
+  RealisticStore() {
+    HKEY saved = nullptr;
+    if (RegOpenKeyExW(HKEY_CURRENT_USER, kKey, 0, KEY_READ, &saved) == ERROR_SUCCESS) {
+      HKEY aside = nullptr;
+      RegCreateKeyExW(HKEY_CURRENT_USER, kAside, 0, nullptr, 0, KEY_ALL_ACCESS, nullptr, &aside,
+                      nullptr);
+      kept_ = RegCopyTreeW(saved, nullptr, aside) == ERROR_SUCCESS;
+      RegCloseKey(aside);
+      RegCloseKey(saved);
+      RegDeleteTreeW(HKEY_CURRENT_USER, kKey);
+    }
+    auto store = platform::UserSettingsStore().Open();
+    const double minute = kPi / 720, degree = kPi / 180;
+    store->WriteBool("FindAutoPort", false);
+    store->WriteInteger("Port", kPort);
+    store->WriteBool("Monture_Allemande", true);
+    store->WriteBool("TelescopeZenithOuest", false);
+    store->WriteBool("Passage_Interdit", false);
+    store->WriteBool("Retournement_Autorise", true);
+    store->WriteInteger("Resol_AD", 4608000);
+    store->WriteInteger("Resol_DEC", 4608000);
+    store->WriteFloat("ReducAlpha", 360);
+    store->WriteFloat("ReducDelta", 360);
+    const std::pair<const char*, double> rates[] = {
+        {"V_Guidage_AD", 53.479}, {"V_Guidage_DEC", 26.74},
+        {"V_Corr_P_AD", 80.22},   {"V_Corr_P_DEC", 26.74},
+        {"V_Corr_M_AD", 26.74},   {"V_Corr_M_DEC", 26.74},
+        {"V_Point_L_AD", 2560},   {"V_Point_L_DEC", 2560},
+        {"V_Point_R_AD", 51200},  {"V_Point_R_DEC", 51200},
+        {"Backlash", 12},         {"Altitude", 412},
+        {"Latitude", kLatitude},  {"Longitude", -2.3486 * degree}};
+    for (const auto& [name, value] : rates) store->WriteFloat(name, value);
+    store->WriteInteger("Accel_AD", 1);
+    store->WriteInteger("Accel_DEC", 2);
+    store->WriteBool("DIR_DEC", true);
+    store->WriteBool("Backlash_Activated", true);
+    store->WriteInteger("Backlash_Delta_Mode", 1);
+    store->WriteInteger("Backlash_Pause", 1000);
+    store->WriteFloat("Angle_horaire_critique_Ouest", 90 * minute);
+    store->WriteFloat("Angle_horaire_critique_Est", -30 * minute);
+    store->WriteFloat("Angle_horaire_Retournement", 15 * minute);
+    store->WriteFloat("Rayon_minimal", 10 * degree);
+    store->WriteFloat("Declinaison_Critique_Ouest", 80 * degree);
+    store->WriteFloat("Declinaison_Critique_Est", -20 * degree);
+    store->WriteBool("King_Activated", true);
+    store->WriteBool("PEC_Activated", false);
+    store->WriteInteger("TimeOutMs_ConnectionsWrite", 1000);
+    store->WriteInteger("TimeOutMs_ConnectionsRead", 3000);
+  }
+  ~RealisticStore() {
+    RegDeleteTreeW(HKEY_CURRENT_USER, kKey);
+    if (!kept_) return;
+    HKEY aside = nullptr, restored = nullptr;
+    if (RegOpenKeyExW(HKEY_CURRENT_USER, kAside, 0, KEY_READ, &aside) == ERROR_SUCCESS &&
+        RegCreateKeyExW(HKEY_CURRENT_USER, kKey, 0, nullptr, 0, KEY_ALL_ACCESS, nullptr, &restored,
+                        nullptr) == ERROR_SUCCESS)
+      RegCopyTreeW(aside, nullptr, restored);
+    if (restored != nullptr) RegCloseKey(restored);
+    if (aside != nullptr) RegCloseKey(aside);
+    RegDeleteTreeW(HKEY_CURRENT_USER, kAside);
+  }
+  RealisticStore(const RealisticStore&) = delete;
+  RealisticStore& operator=(const RealisticStore&) = delete;
+
+  static constexpr int kPort = 7;                 // no such port: the version reading fails
+  static constexpr double kLatitude = 0.8000733;  // 45° 50' N
+
+ private:
+  static constexpr wchar_t kKey[] = L"SOFTWARE\\ZELT32";
+  static constexpr wchar_t kAside[] = L"SOFTWARE\\ZELT32.form_views";
+  static constexpr double kPi = 3.14159265358979323846;
+  bool kept_ = false;
+};
+
+// The setup dialog as a user meets it: through the configuration entry, loaded from the store.
 void SetupScenario() {
-  config::TSetupTelescope dialog(platform::SystemUi(), 0.8, "C:\\users\\zelt\\Documents");
-  for (const char* port : {"1", "3", "4"}) dialog.AddItem("ComboBoxNumCOM", port);
-  dialog.SetText("ComboBoxNumCOM", "3");
-  dialog.creating = false;
-  dialog.SetCaption(std::string(connection::kCaptionHead) + "4.5.1.2");
-  ModalResult result = ModalResult::None;
+  RealisticStore realistic;
+  DriverState state(SystemSeams(platform::UserSettingsStore()));
+  state.settings.Latitude = RealisticStore::kLatitude;  // the site the host gave at connection
+  connection::ConfigurationPlaces places{state.ui,
+                                         state.link.exchange(),
+                                         state.waiter,
+                                         state.settingsStore,
+                                         state.documentsFolder,
+                                         "4.5.1.2",
+                                         state.log,
+                                         state.settings,
+                                         state.link.settings(),
+                                         state.position};
+  std::vector<std::string> boxes;  // the messages answered before the dialog
   Scenario(
-      "the setup dialog", [&] { result = platform::SystemUi().RunModal(dialog); },
+      "the setup dialog through the configuration entry",
+      [&] { connection::Init_telescope_Panel(places); },
       [&] {
-        HWND form = test::WaitForm(config::TSetupTelescope::kDialogId);
+        // The fixed port does not answer: the entry says so, then shows the dialog.
+        HWND form = nullptr;
+        test::WaitFor(
+            [&] {
+              if (HWND box = test::FindMessageBox()) {
+                boxes.push_back(test::MessageBoxText(box));
+                test::PressBoxButton(box, IDOK);
+                test::WaitFor([&] { return test::FindMessageBox() != box; }, 2000);
+              }
+              form = test::FindForm(config::TSetupTelescope::kDialogId);
+              return form != nullptr;
+            },
+            20000);
         Verdict(form != nullptr, "the setup dialog is shown");
         if (form == nullptr) return;
+        std::string said;
+        for (const std::string& text : boxes) said += " '" + text + "'";
+        Verdict(boxes.size() == 1 &&
+                    boxes[0].find(std::to_string(RealisticStore::kPort)) != std::string::npos,
+                "before it, the silent fixed port is told:" + said);
+        const config::TSetupTelescope* shown = nullptr;
+        test::OnMain([&] {
+          for (const platform::views::FormView* view : platform::views::FormView::Live())
+            if (view->Window() == form)
+              shown = dynamic_cast<const config::TSetupTelescope*>(&view->Model());
+        });
+        Verdict(shown != nullptr, "the dialog's model is known");
+        if (shown == nullptr) return;
+        const config::TSetupTelescope& dialog = *shown;
         CheckAgainstTable(form, dialog, "setup");
+        Verdict(test::TextOf(NamedOne(form, "Edit_V_Guidage_AD", "Edit")) == "53.479" &&
+                    test::TextOf(NamedOne(form, "Edit_Resol_AD", "Edit")) == "4608000",
+                "the Paramètres page shows the stored rates");
         CheckRendering(form, "setup, Paramètres", "setup-parametres");
-        ShowPage(form, dialog, 1, "TabSheetPointage");
-        CheckRendering(form, "setup, Pointage (fork)", "setup-pointage-fourche");
 
-        // The mount type: the German groups replace the fork's.
-        ShowPage(form, dialog, 0, "TabSheetParametres");
-        test::Click(RadioItem(form, "RadioGroupTypeMonture", 1));
+        // German mount, tube east: its group, the tube east of the pier, the northern foot.
         ShowPage(form, dialog, 1, "TabSheetPointage");
         Verdict(IsWindowVisible(NamedOne(form, "GroupBoxMontureAllemande", "Zelt32Panel")) &&
                     !IsWindowVisible(NamedOne(form, "GroupBoxMontureFourche", "Zelt32Panel")),
                 "German mount: its group shown, the fork's hidden");
+        Verdict(IsWindowVisible(NamedOne(form, "Image_Zenith_Est", "Static")) &&
+                    IsWindowVisible(NamedOne(form, "LabelTubeEst", "Static")) &&
+                    !IsWindowVisible(NamedOne(form, "Image_Zenith_Ouest", "Static")) &&
+                    IsWindowVisible(NamedOne(form, "Image_Pied", "Static")),
+                "tube east: its picture and label, the northern foot");
         CheckAgainstTable(form, dialog, "setup, German");
         CheckRendering(form, "setup, Pointage (German)", "setup-pointage-allemande");
+
+        // The fork mount: its group replaces the German one.
+        ShowPage(form, dialog, 0, "TabSheetParametres");
+        test::Click(RadioItem(form, "RadioGroupTypeMonture", 0));
+        ShowPage(form, dialog, 1, "TabSheetPointage");
+        Verdict(IsWindowVisible(NamedOne(form, "GroupBoxMontureFourche", "Zelt32Panel")) &&
+                    !IsWindowVisible(NamedOne(form, "GroupBoxMontureAllemande", "Zelt32Panel")),
+                "fork mount: its group shown, the German one hidden");
+        CheckRendering(form, "setup, Pointage (fork)", "setup-pointage-fourche");
+        ShowPage(form, dialog, 0, "TabSheetParametres");
+        test::Click(RadioItem(form, "RadioGroupTypeMonture", 1));
+        ShowPage(form, dialog, 1, "TabSheetPointage");
 
         // The critical hour angles bound the flip hour angle.
         HWND east = NamedOne(form, "SpinEdit_Angle_horaire_critique_Est", "Edit");
@@ -700,7 +897,7 @@ void SetupScenario() {
         Verdict(resolution.find("9216000") != std::string::npos && IsWindowEnabled(use),
                 "Evaluer: '" + resolution + "', Utiliser enabled");
         CheckRendering(form, "setup, Calcul", "setup-calcul");
-        // Actuel reads the speed fields, empty here: it may refuse them in a box.
+        // Actuel reads the speed fields; one it cannot read is refused in a box.
         test::PostClick(NamedOne(form, "Button_Actuel", "Button"));
         if (HWND refusal = test::WaitMessageBox(1000)) test::PressBoxButton(refusal, IDOK);
         test::WaitFor([&] { return test::FindMessageBox() == nullptr && !IsWindowEnabled(use); },
@@ -751,24 +948,40 @@ void SetupScenario() {
         test::WaitFor(
             [&] { return test::FindForm(config::TSetupTelescope::kDialogId) == nullptr; });
       });
-  Verdict(result == ModalResult::Ok, "&OK closes the setup dialog with OK");
+  // OK stored what the dialog showed.
+  const auto store = platform::UserSettingsStore().Open();
+  Verdict(store->ReadBool("Monture_Allemande") && store->ReadInteger("Resol_AD") == 4608000 &&
+              state.settings.Monture_Allemande,
+          "&OK stores the dialog's values in the store and the driver's memory");
 }
 
 void ConsoleScenario() {
   diag::Console console;
   console.Create();
   console.Model()->Show();
+  // Connected and tracking at the sidereal rate, King's rate on.
   diag::InfosConsoleVar values{};
-  int closed = 0, activations = 0;
+  values.measuredAlphaRate = 53.47912;
+  values.controllerRate = 53.47900;
+  values.computedRate = 53.49127;
+  values.measuredDeltaRate = 0;
+  values.alphaCounter = 12483371;
+  values.deltaCounter = -2290114;
+  values.hourAngleHours = -1;
+  values.hourAngleMinutes = 42;
+  values.hourAngleSeconds = 17.25;
+  const diag::ConsoleFlags tracking{true, false, 53.479};
+  int closed = 0, activations = 0, updates = 0;
   motion::ConsoleForm::Actions actions;
   actions.closed = [&] { ++closed; };
   actions.activatePec = [&] { ++activations; };
+  actions.update = [&] { ++updates; };
   motion::ConsoleForm model(console, actions);
   std::unique_ptr<platform::FormWindow> window;
   Scenario(
       "the console",
       [&] {
-        console.Model()->Update(values, {});
+        console.Model()->Update(values, tracking);
         window = platform::SystemUi().ShowForm(model);
         PumpUntilRobotDone();
         window.reset();
@@ -781,6 +994,10 @@ void ConsoleScenario() {
                     (WS_EX_TOPMOST | WS_EX_TOOLWINDOW),
                 "a tool window, always on top");
         CheckAgainstTable(form, model, "console");
+        Verdict((GetWindowLongW(test::TabControl(form), GWL_STYLE) & TCS_BUTTONS) != 0,
+                "the console's tabs are buttons");
+        test::OnMain([&] { SendMessageW(form, WM_USER + 100, 0, 0); });
+        Verdict(updates == 1, "WM_USER + 100: the console asked for its update");
         CheckRendering(form, "console, Infos", "console-infos");
         RECT before, after;
         GetClientRect(form, &before);
@@ -940,6 +1157,21 @@ int main(int argc, char** argv) {
   for (int i = 1; i + 1 < argc; ++i)
     if (std::string(argv[i]) == "--screens") screens = argv[i + 1];
   test::InitRobot();
+  // The title bars' symbols (the close box's cross) are drawn with this font.
+  LOGFONTW wanted{};
+  wanted.lfCharSet = DEFAULT_CHARSET;
+  lstrcpyW(wanted.lfFaceName, L"Marlett");
+  bool marlett = false;
+  HDC screen = GetDC(nullptr);
+  EnumFontFamiliesExW(
+      screen, &wanted,
+      [](const LOGFONTW*, const TEXTMETRICW*, DWORD, LPARAM found) -> int {
+        *reinterpret_cast<bool*>(found) = true;
+        return 0;
+      },
+      reinterpret_cast<LPARAM>(&marlett), 0);
+  ReleaseDC(nullptr, screen);
+  Verdict(marlett, "the title-bar symbol font Marlett is installed");
   RunScenarios();
   std::cout << (failures == 0 ? "form views: all checks passed" : "form views: FAILURES")
             << std::endl;

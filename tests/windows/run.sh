@@ -45,6 +45,14 @@ if ! timeout 300 "$WINE" wineboot -i >"$ZELT_WIN_TMP/wineboot.log" 2>&1; then
   exit 1
 fi
 
+# Wine's own fonts (Debian's fonts-wine), the title bars' symbol font Marlett among them, into
+# the prefix's font folder: the Wine of this machine does not find them in its data folder, and
+# a title bar would draw its close box as the letter "r".
+if compgen -G '/usr/share/wine/fonts/*.ttf' >/dev/null; then
+  mkdir -p "$WINEPREFIX/drive_c/windows/Fonts"
+  cp -n /usr/share/wine/fonts/*.ttf "$WINEPREFIX/drive_c/windows/Fonts/"
+fi
+
 scenarios=()
 if (($#)); then
   for name in "$@"; do scenarios+=("$here/$name.sh"); done

@@ -18,7 +18,12 @@ std::mutex gBuildLock;
 std::atomic<DriverState*> gDriver{nullptr};
 
 void ReleaseDriver() {
-  delete gDriver.exchange(nullptr);
+  DriverState* state = gDriver.exchange(nullptr);
+  if (state == nullptr) return;
+  // Freed with a connection open (the host did not close it): the pulse timers' threads cannot
+  // end while the unload holds the system's loader lock, so they are let go, not waited for.
+  if (state->connection.IsOpen()) state->pulses.AbandonTimers();
+  delete state;
 }
 
 }  // namespace

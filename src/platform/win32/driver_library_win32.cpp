@@ -13,7 +13,8 @@ constexpr size_t kMessageCapacity = 2048;
 thread_local char16_t tMessage[kMessageCapacity];
 thread_local bool tReported = false;
 
-LONG CALLBACK CatchDriverError(EXCEPTION_POINTERS* pointers) {
+// Nothing in it can raise.
+LONG CALLBACK CatchDriverError(EXCEPTION_POINTERS* pointers) noexcept {
   const EXCEPTION_RECORD* record = pointers->ExceptionRecord;
   if (record->ExceptionCode != kHostErrorCode ||
       (record->ExceptionFlags & EXCEPTION_NONCONTINUABLE) != 0)

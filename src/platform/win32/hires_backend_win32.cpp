@@ -44,7 +44,8 @@ class MultimediaTicker final : public HiResTicker {
   }
 
  private:
-  static void CALLBACK OnTick(UINT, UINT, DWORD_PTR user, DWORD_PTR, DWORD_PTR) {
+  // Nothing in it can raise.
+  static void CALLBACK OnTick(UINT, UINT, DWORD_PTR user, DWORD_PTR, DWORD_PTR) noexcept {
     SetEvent(reinterpret_cast<HANDLE>(user));
   }
 

@@ -3,6 +3,7 @@
 #include <windows.h>
 
 #include "platform/library_unload.h"
+#include "platform/win32/callback_guard.h"
 
 namespace {
 void (*gRelease)() = nullptr;
@@ -16,9 +17,10 @@ void ReleaseAtUnload(void (*release)()) {
 
 }  // namespace zelt::platform
 
-extern "C" BOOL WINAPI DllMain(HINSTANCE, DWORD reason, LPVOID reserved) {
+extern "C" BOOL WINAPI DllMain(HINSTANCE, DWORD reason, LPVOID reserved) noexcept {
   // At process exit (reserved set) the other threads are gone, possibly inside one of our
   // locks: the system reclaims everything, nothing is released here.
-  if (reason == DLL_PROCESS_DETACH && reserved == nullptr && gRelease != nullptr) gRelease();
+  if (reason == DLL_PROCESS_DETACH && reserved == nullptr && gRelease != nullptr)
+    zelt::platform::Guarded([] { gRelease(); });
   return TRUE;
 }

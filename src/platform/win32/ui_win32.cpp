@@ -6,6 +6,7 @@
 
 #include "platform/form.h"
 #include "platform/ui.h"
+#include "platform/win32/callback_guard.h"
 #include "platform/win32/views/file_dialog.h"
 #include "platform/win32/views/form_view.h"
 #include "platform/win32/views/view_kit.h"
@@ -58,7 +59,7 @@ UINT IconFlag(BoxKind kind) {
   return MB_ICONINFORMATION;
 }
 
-LRESULT CALLBACK StandInProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
+LRESULT StandInMessage(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
   auto* dialog = reinterpret_cast<ModalDialog*>(GetWindowLongPtrW(window, GWLP_USERDATA));
   if (dialog != nullptr) {
     if (message == WM_COMMAND && HIWORD(wParam) == BN_CLICKED) {
@@ -74,6 +75,10 @@ LRESULT CALLBACK StandInProc(HWND window, UINT message, WPARAM wParam, LPARAM lP
     }
   }
   return DefWindowProcW(window, message, wParam, lParam);
+}
+
+LRESULT CALLBACK StandInProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) noexcept {
+  return Guarded<LRESULT>(0, [&] { return StandInMessage(window, message, wParam, lParam); });
 }
 
 // A plain stand-in view of any dialog model: its caption, its prompt and one button per choice,

@@ -3,6 +3,7 @@
 #include <map>
 
 #include "platform/main_thread.h"
+#include "platform/win32/callback_guard.h"
 #include "platform/window_timers.h"
 
 namespace zelt::platform {
@@ -34,12 +35,14 @@ class Win32WindowTimers final : public WindowTimers {
   }
 
  private:
-  static void CALLBACK OnTimer(HWND, UINT, UINT_PTR id, DWORD) {
-    auto& self = Instance();
-    auto it = self.ticks_.find(id);
-    if (it == self.ticks_.end()) return;
-    const std::function<void()> tick = it->second;  // the tick may stop its own timer
-    tick();
+  static void CALLBACK OnTimer(HWND, UINT, UINT_PTR id, DWORD) noexcept {
+    Guarded([id] {
+      auto& self = Instance();
+      auto it = self.ticks_.find(id);
+      if (it == self.ticks_.end()) return;
+      const std::function<void()> tick = it->second;  // the tick may stop its own timer
+      tick();
+    });
   }
 
   std::map<UINT_PTR, std::function<void()>> ticks_;

@@ -7,6 +7,7 @@
 #include <exception>
 #include <optional>
 
+#include "platform/win32/callback_guard.h"
 #include "platform/win32/views/pictures.h"
 #include "platform/win32/wide_text.h"
 
@@ -260,9 +261,11 @@ void FormView::Create(Item& item) {
   switch (c.kind) {
     case FormControlKind::Page: {
       if (tabs_ == nullptr) {
-        tabs_ = CreateWindowExW(0, WC_TABCONTROLW, L"",
-                                WS_CHILD | WS_VISIBLE | WS_CLIPSIBLINGS | WS_TABSTOP, c.x, c.y,
-                                c.width, c.height, window_, nullptr, OwnModule(), nullptr);
+        // Tabs that do not fit in one row take more rows: none hides behind scroll arrows.
+        const DWORD tabStyle = TCS_MULTILINE | (look_.buttonTabs ? TCS_BUTTONS : 0);
+        tabs_ = CreateWindowExW(
+            0, WC_TABCONTROLW, L"", WS_CHILD | WS_VISIBLE | WS_CLIPSIBLINGS | WS_TABSTOP | tabStyle,
+            c.x, c.y, c.width, c.height, window_, nullptr, OwnModule(), nullptr);
         SendMessageW(tabs_, WM_SETFONT, reinterpret_cast<WPARAM>(DialogFont()), FALSE);
         SetWindowPos(tabs_, HWND_BOTTOM, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE);
       }
@@ -731,10 +734,12 @@ void FormView::KilledFocus(HWND control, HWND next) {
 }
 
 LRESULT CALLBACK FormView::EditSubclass(HWND window, UINT message, WPARAM wParam, LPARAM lParam,
-                                        UINT_PTR, DWORD_PTR data) {
+                                        UINT_PTR, DWORD_PTR data) noexcept {
   if (message == WM_KILLFOCUS) {
     const LRESULT result = DefSubclassProc(window, message, wParam, lParam);
-    reinterpret_cast<FormView*>(data)->KilledFocus(window, reinterpret_cast<HWND>(wParam));
+    Guarded([&] {
+      reinterpret_cast<FormView*>(data)->KilledFocus(window, reinterpret_cast<HWND>(wParam));
+    });
     return result;
   }
   if (message == WM_NCDESTROY) RemoveWindowSubclass(window, &FormView::EditSubclass, 1);
@@ -809,6 +814,11 @@ bool FormView::Forwarded(HWND panel, UINT message, WPARAM wParam, LPARAM lParam,
       } else if (HWND first = GetNextDlgTabItem(window_, nullptr, FALSE)) {
         SetFocus(first);
       }
+      result = 0;
+      return true;
+    case kFormUpdateMessage:
+      if (panel != window_) return false;
+      Event([&] { model_.UpdateAsked(); });
       result = 0;
       return true;
     case WM_CLOSE:

@@ -3,7 +3,8 @@
 // model's table read again and only what changed redrawn. Changes the view makes itself never
 // come back to the model as events. No rule of a model lives here.
 //
-// Windows per control kind: Page = a tab of one tab control (placed at the Page's rectangle)
+// Windows per control kind: Page = a tab of one tab control (placed at the Page's rectangle;
+// as many rows of tabs as their captions need, drawn as buttons when the look asks)
 // and a panel over the tab's display area holding the page's controls; Group = a panel with a
 // group box frame; Panel = a panel with a sunken frame and its caption centred; Label = STATIC
 // (bold, italic and coloured texts; widened to its text when it is a single line); Edit and
@@ -47,6 +48,8 @@ class FormView final : private PanelHooks {
   FormView& operator=(const FormView&) = delete;
 
   HWND Window() const { return window_; }
+  // The model it draws (for tests that find a form by its window).
+  FormModel& Model() const { return model_; }
 
   // Reads the model again and updates what changed.
   void Sync();
@@ -82,7 +85,7 @@ class FormView final : private PanelHooks {
   void Event(const std::function<void()>& call);
   Item* ItemOf(HWND window) const;
   static LRESULT CALLBACK EditSubclass(HWND window, UINT message, WPARAM wParam, LPARAM lParam,
-                                       UINT_PTR id, DWORD_PTR data);
+                                       UINT_PTR id, DWORD_PTR data) noexcept;
 
   FormModel& model_;
   KitUse kit_;

@@ -12,8 +12,8 @@ namespace zelt::platform::views {
 
 // Draws the picture `name` ("Image_antimeridien", "Image_meridien", "Image_Zenith_Est",
 // "Image_Zenith_Ouest", "Image_Pied", "Image_Pied_HemisphereSud", "Image_Avertissement",
-// "Image_Convertisseur", "Image_FeuRouge", "Image_FeuVert") scaled into `area` of `dc`, on a
-// white background. False, drawing nothing, for a name it does not know.
+// "Image_Convertisseur", "Image_FeuRouge", "Image_FeuVert") scaled into `area` of `dc`, its
+// background filling the area. False, drawing nothing, for a name it does not know.
 bool DrawPicture(HDC dc, const RECT& area, std::string_view name);
 
 }  // namespace zelt::platform::views

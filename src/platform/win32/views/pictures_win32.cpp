@@ -1,5 +1,7 @@
 // Each picture is drawn in its own design box (units, y downwards) that is scaled uniformly
-// into the control's area and centred there, so the drawings stay sharp at any size.
+// into the control's area and centred there, so the drawings stay sharp at any size; the
+// design boxes have about the shape of the boxes the dialogs give them, and a picture's
+// background fills the whole box. Texts never go below kMinTextPixels, whatever the scale.
 #include "platform/win32/views/pictures.h"
 
 #include <algorithm>
@@ -23,6 +25,7 @@ constexpr COLORREF kBlue = RGB(30, 80, 190);
 constexpr COLORREF kYellow = RGB(250, 205, 40);
 constexpr COLORREF kDark = RGB(70, 70, 70);
 constexpr double kPi = 3.14159265358979323846;
+constexpr int kMinTextPixels = 10;
 
 struct Point {
   double x, y;
@@ -147,7 +150,7 @@ class Canvas {
   void Text(Point at, const std::string& text, double height, COLORREF color, bool bold = false,
             Align align = Align::Centre) const {
     LOGFONTW font{};
-    font.lfHeight = -Size(height);
+    font.lfHeight = -std::max(Size(height), kMinTextPixels);
     font.lfWeight = bold ? FW_BOLD : FW_NORMAL;
     font.lfCharSet = DEFAULT_CHARSET;
     font.lfQuality = ANTIALIASED_QUALITY;
@@ -175,16 +178,17 @@ class Canvas {
 // observer facing south).
 void HourCircle(const Canvas& c, bool antimeridianForbidden) {
   const Point centre{60, 58};
-  const double r = 36;
+  const double r = 38;
   c.Disc(centre, r, kSky, kInk, 1);
-  c.Line({centre.x, centre.y - r - 6}, {centre.x, centre.y}, kInk, 1.2);
-  c.Line({centre.x, centre.y}, {centre.x, centre.y + r + 6}, kDark, 1, PS_DOT);
+  c.Line({centre.x, centre.y - r - 4}, {centre.x, centre.y}, kInk, 1.2);
+  c.Line({centre.x, centre.y}, {centre.x, centre.y + r + 4}, kDark, 1, PS_DOT);
   c.Disc(centre, 2.5, kInk, kInk, 0.5);
-  c.Text({centre.x, 4}, "Méridien", 7, kInk, true);
-  c.Text({centre.x, centre.y + r + 7}, "Antiméridien", 7, antimeridianForbidden ? kRed : kInk,
+  c.Text({centre.x, 1}, "Méridien", 8, kInk, true);
+  c.Text({centre.x, centre.y + r + 2}, "Antiméridien", 8, antimeridianForbidden ? kRed : kInk,
          true);
-  c.Text({centre.x - r - 6, centre.y - 4}, "Est", 7, kInk, false, Canvas::Align::Right);
-  c.Text({centre.x + r + 6, centre.y - 4}, "Ouest", 7, kInk, false, Canvas::Align::Left);
+  // East and west inside the circle's rim, above the start and target.
+  c.Text({centre.x - r + 3, centre.y - 14}, "Est", 8, kInk, false, Canvas::Align::Left);
+  c.Text({centre.x + r - 3, centre.y - 14}, "Ouest", 8, kInk, false, Canvas::Align::Right);
   // Start (a star low in the west) and target (low in the east).
   const double start = -35, target = 215;
   const auto on = [&](double deg) {
@@ -207,41 +211,40 @@ void HourCircle(const Canvas& c, bool antimeridianForbidden) {
 // A German mount seen from the south: pier, head, counterweight bar and the tube pointing at
 // the zenith on one side of the pier.
 void GermanMount(const Canvas& c, bool tubeEast) {
-  c.Box({0, 0}, {120, 110}, kSky, kSky, 0.1);
-  c.Line({0, 100}, {120, 100}, kInk, 1.2);  // the ground
-  c.Box({54, 58}, {66, 100}, kMetal, kInk, 1);
-  c.Polygon({{44, 100}, {54, 88}, {66, 88}, {76, 100}}, kMetal, kInk, 1);
-  c.Box({50, 46}, {70, 58}, kDark, kInk, 1);  // the mount head
+  c.Line({0, 74}, {140, 74}, kInk, 1.2);  // the ground
+  c.Box({64, 44}, {76, 74}, kMetal, kInk, 1);
+  c.Polygon({{54, 74}, {64, 66}, {76, 66}, {86, 74}}, kMetal, kInk, 1);
+  c.Box({60, 36}, {80, 44}, kDark, kInk, 1);  // the mount head
   const double side = tubeEast ? -1 : 1;      // east is to the left
-  const double tubeX = 60 + side * 20;
+  const double tubeX = 70 + side * 22;
   // The declination bar, with the counterweight on the other side.
-  c.Line({60 - side * 32, 52}, {tubeX, 52}, kInk, 2.2);
-  c.Disc({60 - side * 30, 52}, 6, kDark, kInk, 1);
+  c.Line({70 - side * 30, 40}, {tubeX, 40}, kInk, 2.2);
+  c.Disc({70 - side * 28, 40}, 5, kDark, kInk, 1);
   // The tube, pointing up.
-  c.Box({tubeX - 7, 12}, {tubeX + 7, 62}, kTube, kInk, 1.2);
-  c.Box({tubeX - 8, 10}, {tubeX + 8, 16}, kDark, kInk, 1);
-  c.Line({tubeX, 2}, {tubeX, 9}, kBlue, 1, PS_DOT);
-  c.Text({4, 102}, "Est", 7, kInk, true, Canvas::Align::Left);
-  c.Text({116, 102}, "Ouest", 7, kInk, true, Canvas::Align::Right);
-  c.Text({60, 1}, "Zénith", 7, kBlue);
+  c.Box({tubeX - 6, 12}, {tubeX + 6, 50}, kTube, kInk, 1.2);
+  c.Box({tubeX - 7, 9}, {tubeX + 7, 14}, kDark, kInk, 1);
+  c.Line({tubeX, 1}, {tubeX, 8}, kBlue, 1, PS_DOT);
+  c.Text({3, 58}, "Est", 8, kInk, true, Canvas::Align::Left);
+  c.Text({137, 58}, "Ouest", 8, kInk, true, Canvas::Align::Right);
+  // Beside the tube's top, on the pier's side.
+  c.Text({tubeX - side * 9, 1}, "Zénith", 8, kBlue, false,
+         tubeEast ? Canvas::Align::Left : Canvas::Align::Right);
 }
 
-// The pier seen from the side, the polar axis raised towards the visible pole.
+// The pier seen from the side, the polar axis raised towards the visible pole; the pole's side
+// of the ground is named in red.
 void PierFoot(const Canvas& c, bool north) {
-  c.Box({0, 0}, {120, 90}, kSky, kSky, 0.1);
-  c.Line({0, 80}, {120, 80}, kInk, 1.2);
-  c.Box({54, 44}, {66, 80}, kMetal, kInk, 1);
-  c.Polygon({{42, 80}, {54, 70}, {66, 70}, {78, 80}}, kMetal, kInk, 1);
-  // The polar axis, tilted up towards the pole.
+  c.Line({0, 54}, {150, 54}, kInk, 1.2);
+  c.Box({69, 30}, {81, 54}, kMetal, kInk, 1);
+  c.Polygon({{59, 54}, {69, 46}, {81, 46}, {91, 54}}, kMetal, kInk, 1);
   const double sense = north ? 1 : -1;  // the north is to the right in this view
-  const Point base{60, 44};
-  const Point tip{60 + sense * 40, 14};
+  const Point base{75, 30};
+  const Point tip{75 + sense * 34, 10};
   c.Line(base, tip, kDark, 3);
-  c.Line(tip, {60 + sense * 52, 5}, kBlue, 1, PS_DOT);
-  c.Disc({60 + sense * 54, 4}, 2.5, kYellow, kInk, 0.6);
-  c.Text({60 - sense * 46, 82}, north ? "Sud" : "Nord", 7, kInk, true);
-  c.Text({60 + sense * 46, 82}, north ? "Nord" : "Sud", 7, kRed, true);
-  c.Text({60 - sense * 30, 8}, north ? "Hémisphère Nord" : "Hémisphère Sud", 7, kInk, false);
+  c.Line(tip, {75 + sense * 48, 3}, kBlue, 1, PS_DOT);
+  c.Disc({75 + sense * 50, 3}, 2.5, kYellow, kInk, 0.6);
+  c.Text({3, 40}, north ? "Sud" : "Nord", 8, north ? kInk : kRed, true, Canvas::Align::Left);
+  c.Text({147, 40}, north ? "Nord" : "Sud", 8, north ? kRed : kInk, true, Canvas::Align::Right);
 }
 
 void WarningSign(const Canvas& c) {
@@ -259,11 +262,13 @@ void TrafficLight(const Canvas& c, bool red) {
   c.Disc({50, 80}, 10, red ? off : kGreen, kInk, 1);
 }
 
-// The settings a serial-to-network converter needs, drawn as its settings page.
+// The settings a serial-to-network converter needs, drawn as its settings page: each setting's
+// name above its value.
 void ConverterSettings(const Canvas& c) {
-  c.Box({2, 2}, {158, 98}, RGB(240, 240, 240), kInk, 1);
-  c.Box({2, 2}, {158, 14}, kBlue, kInk, 1);
-  c.Text({6, 4}, "Convertisseur RS232 - Ethernet", 7, kPaper, true, Canvas::Align::Left);
+  c.Box({1, 1}, {149, 221}, RGB(240, 240, 240), kInk, 1);
+  c.Box({1, 1}, {149, 30}, kBlue, kInk, 1);
+  c.Text({75, 3}, "Convertisseur", 9, kPaper, true);
+  c.Text({75, 16}, "RS232 - Ethernet", 9, kPaper, true);
   struct Row {
     const char* name;
     const char* value;
@@ -273,18 +278,18 @@ void ConverterSettings(const Canvas& c) {
                       {"Vitesse", "19200 bauds"},
                       {"Format", "8 bits, N, 1"},
                       {"Contrôle de flux", "aucun"}};
-  double y = 19;
+  double y = 34;
   for (const Row& row : rows) {
-    c.Text({10, y}, row.name, 7, kInk, false, Canvas::Align::Left);
-    c.Box({78, y - 1}, {150, y + 9}, kPaper, kDark, 0.6);
-    c.Text({81, y}, row.value, 7, kInk, false, Canvas::Align::Left);
-    y += 13;
+    c.Text({8, y}, row.name, 9, kInk, false, Canvas::Align::Left);
+    c.Box({8, y + 13}, {142, y + 27}, kPaper, kDark, 0.6);
+    c.Text({12, y + 14}, row.value, 9, kInk, false, Canvas::Align::Left);
+    y += 31;
   }
   // The option that PURGECOMM needs, framed in red.
-  c.Box({74, y - 3}, {142, y + 11}, kPaper, kRed, 1.4);
-  c.Box({78, y}, {86, y + 8}, kPaper, kInk, 0.6);
-  c.Polyline({{79.5, y + 4}, {82, y + 6.5}, {85, y + 1}}, kInk, 1.2);
-  c.Text({90, y - 0.5}, "Fast Flush", 7, kInk, true, Canvas::Align::Left);
+  c.Box({6, y + 1}, {110, y + 21}, kPaper, kRed, 1.4);
+  c.Box({11, y + 6}, {21, y + 16}, kPaper, kInk, 0.6);
+  c.Polyline({{12.5, y + 11}, {15.5, y + 14}, {20, y + 7}}, kInk, 1.2);
+  c.Text({26, y + 4}, "Fast Flush", 9, kInk, true, Canvas::Align::Left);
 }
 
 }  // namespace
@@ -293,13 +298,19 @@ bool DrawPicture(HDC dc, const RECT& area, std::string_view name) {
   struct Design {
     std::string_view name;
     double width, height;
+    COLORREF background;
   };
   static constexpr Design kDesigns[] = {
-      {"Image_antimeridien", 120, 112}, {"Image_meridien", 120, 112},
-      {"Image_Zenith_Est", 120, 110},   {"Image_Zenith_Ouest", 120, 110},
-      {"Image_Pied", 120, 90},          {"Image_Pied_HemisphereSud", 120, 90},
-      {"Image_Avertissement", 100, 92}, {"Image_Convertisseur", 160, 100},
-      {"Image_FeuRouge", 100, 112},     {"Image_FeuVert", 100, 112},
+      {"Image_antimeridien", 120, 112, kPaper},
+      {"Image_meridien", 120, 112, kPaper},
+      {"Image_Zenith_Est", 140, 80, kSky},
+      {"Image_Zenith_Ouest", 140, 80, kSky},
+      {"Image_Pied", 150, 60, kSky},
+      {"Image_Pied_HemisphereSud", 150, 60, kSky},
+      {"Image_Avertissement", 100, 92, kPaper},
+      {"Image_Convertisseur", 150, 222, kPaper},
+      {"Image_FeuRouge", 100, 112, kPaper},
+      {"Image_FeuVert", 100, 112, kPaper},
   };
   const Design* design = nullptr;
   for (const Design& d : kDesigns)
@@ -308,7 +319,7 @@ bool DrawPicture(HDC dc, const RECT& area, std::string_view name) {
 
   const int saved = SaveDC(dc);
   {
-    const HBRUSH paper = CreateSolidBrush(kPaper);
+    const HBRUSH paper = CreateSolidBrush(design->background);
     FillRect(dc, &area, paper);
     DeleteObject(paper);
   }

@@ -6,6 +6,8 @@
 #include <mutex>
 #include <tuple>
 
+#include "platform/win32/callback_guard.h"
+
 namespace zelt::platform::views {
 namespace {
 
@@ -26,7 +28,7 @@ LOGFONTW SystemMessageFont() {
   return font;
 }
 
-LRESULT CALLBACK PanelProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
+LRESULT PanelMessage(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
   if (message == WM_NCCREATE) {
     const auto* create = reinterpret_cast<const CREATESTRUCTW*>(lParam);
     SetWindowLongPtrW(window, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(create->lpCreateParams));
@@ -74,6 +76,10 @@ LRESULT CALLBACK PanelProc(HWND window, UINT message, WPARAM wParam, LPARAM lPar
     }
   }
   return DefWindowProcW(window, message, wParam, lParam);
+}
+
+LRESULT CALLBACK PanelProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) noexcept {
+  return Guarded<LRESULT>(0, [&] { return PanelMessage(window, message, wParam, lParam); });
 }
 
 }  // namespace

@@ -7,14 +7,24 @@ namespace {
 
 constexpr int kStatusLeft = 10;
 constexpr int kStatusTop = 44;
+constexpr DWORD kBoxStyle = WS_POPUP | WS_BORDER | WS_CLIPCHILDREN;
+constexpr DWORD kBoxExStyle = WS_EX_TOPMOST | WS_EX_TOOLWINDOW;
+
+// The box's window around a client area of the look's size.
+SIZE FrameSize(const WaitBoxLook& look) {
+  RECT frame{0, 0, look.width, look.height};
+  AdjustWindowRectEx(&frame, kBoxStyle, FALSE, kBoxExStyle);
+  return {frame.right - frame.left, frame.bottom - frame.top};
+}
 
 }  // namespace
 
 WaitBoxView::WaitBoxView(const WaitBoxLook& look) : look_(look) {
-  const RECT r = CentredOnScreen(look.width, look.height);
-  box_ = CreateWindowExW(WS_EX_TOPMOST | WS_EX_TOOLWINDOW, PanelClass(), L"",
-                         WS_POPUP | WS_CLIPCHILDREN, r.left, r.top, look.width, look.height,
-                         nullptr, nullptr, OwnModule(), static_cast<PanelHooks*>(this));
+  // A thin frame around the box, which has no title bar, sets it off from what lies behind.
+  const SIZE frame = FrameSize(look);
+  const RECT r = CentredOnScreen(frame.cx, frame.cy);
+  box_ = CreateWindowExW(kBoxExStyle, PanelClass(), L"", kBoxStyle, r.left, r.top, frame.cx,
+                         frame.cy, nullptr, nullptr, OwnModule(), static_cast<PanelHooks*>(this));
   if (box_ == nullptr) return;
   SetPropW(box_, kFormIdProperty, reinterpret_cast<HANDLE>(&formId_));
   panel_ = CreateWindowExW(0, PanelClass(), L"", WS_CHILD | WS_VISIBLE | WS_CLIPCHILDREN, 0, 0,
@@ -42,8 +52,9 @@ WaitBoxView::~WaitBoxView() {
 void WaitBoxView::Update(const WaitBoxLook& look) {
   if (box_ == nullptr) return;
   look_ = look;
-  const RECT r = CentredOnScreen(look.width, look.height);
-  SetWindowPos(box_, HWND_TOPMOST, r.left, r.top, look.width, look.height, SWP_NOACTIVATE);
+  const SIZE frame = FrameSize(look);
+  const RECT r = CentredOnScreen(frame.cx, frame.cy);
+  SetWindowPos(box_, HWND_TOPMOST, r.left, r.top, frame.cx, frame.cy, SWP_NOACTIVATE);
   if (panel_ != nullptr)
     SetWindowPos(panel_, nullptr, 0, 0, look.width, look.height, SWP_NOZORDER | SWP_NOACTIVATE);
   SetWindowTextW(box_, Wide(look.message).c_str());

@@ -1,4 +1,4 @@
-// The wait box: a borderless, always-on-top, centred popup filled by a raised panel that shows
+// The wait box: a thin-framed, always-on-top, centred popup filled by a raised panel that shows
 // the message in a 13-pixel font, and a status line at (10, 44) inside the panel. Update paints
 // it at once, so it shows while its owner works without pumping messages.
 //

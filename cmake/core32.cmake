@@ -1,0 +1,23 @@
+# The 32-bit core tier (preset core32): the portable core and the unit tests that need neither
+# the simulator, a pty, the loaded library, processes killed at random moments (their timing
+# under the emulator finds no kill point) nor a library of the build machine (ERFA, INDI),
+# with Google Test built from Debian's sources for the target.
+enable_testing()
+set(INSTALL_GTEST OFF CACHE BOOL "" FORCE)
+add_subdirectory(/usr/src/googletest ${CMAKE_BINARY_DIR}/googletest EXCLUDE_FROM_ALL)
+
+file(GLOB ZELT_CORE32_SUPPORT CONFIGURE_DEPENDS tests/support/*.cpp)
+list(FILTER ZELT_CORE32_SUPPORT EXCLUDE REGEX "/tests/support/(sim_[^/]*|pty_responder)\\.cpp$")
+file(GLOB ZELT_CORE32_TESTS CONFIGURE_DEPENDS tests/unit/*.cpp)
+list(FILTER ZELT_CORE32_TESTS EXCLUDE REGEX
+  "/tests/unit/(sim_[^/]*|library|indi_driver|night_steps|sidereal|file_durability)_test\\.cpp$")
+
+add_library(zelt32_test_support STATIC ${ZELT_CORE32_SUPPORT})
+target_include_directories(zelt32_test_support PUBLIC tests)
+target_link_libraries(zelt32_test_support PUBLIC zelt32_core gtest gmock)
+
+add_executable(core32_unit_tests ${ZELT_CORE32_TESTS})
+target_link_libraries(core32_unit_tests PRIVATE zelt32_test_support gtest_main)
+# The emulator starts slowly: one run of the whole binary, not one per test.
+add_test(NAME core32_unit_tests COMMAND core32_unit_tests --gtest_brief=1)
+set_tests_properties(core32_unit_tests PROPERTIES TIMEOUT 1500)
