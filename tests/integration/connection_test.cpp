@@ -9,6 +9,7 @@
 #include "common/error.h"
 #include "connection/connection.h"
 #include "link/framed_orders.h"
+#include "support/checks.h"
 #include "support/sim_driver.h"
 
 namespace zelt::connection {
@@ -37,14 +38,7 @@ bool Start(SimDriver& sim) {
   return sim.state().connection.InitCodeurs(interval, 0, 0.8, 0.1);
 }
 
-std::string UpdateError(Connection& connection) {
-  try {
-    connection.RetrieveDataAlphaDelta();
-  } catch (const DriverError& e) {
-    return e.what();
-  }
-  return "";
-}
+using test::UpdateError;
 
 TEST(ConnectionWithSimulator, SearchAndFixedPortBothConnectPollCloseAndReconnect) {
   for (bool search : {true, false}) {

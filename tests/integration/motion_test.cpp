@@ -15,6 +15,7 @@
 #include "common/numbers.h"
 #include "host/driver_state.h"
 #include "motion/axis_control.h"
+#include "support/checks.h"
 #include "support/sim_driver.h"
 
 namespace zelt::motion {
@@ -48,9 +49,7 @@ void MoveOffsetDirectAD(DriverState& state, double alpha, double delta) {
                              RoundToInt32(v.Resol_DEC * delta / kTwoPi), "MoveOffsetDirectAD");
 }
 
-bool Contains(const Strings& lines, const std::string& text) {
-  return std::find(lines.begin(), lines.end(), text) != lines.end();
-}
+using test::Contains;
 
 // True when the driver's log shows these bytes written in one exchange.
 bool Sent(const SimDriver& sim, const std::string& hexBytes) {

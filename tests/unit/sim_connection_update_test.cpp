@@ -10,6 +10,7 @@
 #include "connection/connection.h"
 #include "link/framed_orders.h"
 #include "motion/pulse_timer.h"
+#include "support/checks.h"
 #include "support/sim_mount.h"
 
 namespace zelt::connection {
@@ -39,14 +40,7 @@ struct Connected : SimMount {
   }
 };
 
-std::string UpdateError(Connection& connection) {
-  try {
-    connection.RetrieveDataAlphaDelta();
-  } catch (const DriverError& e) {
-    return e.what();
-  }
-  return "";
-}
+using test::UpdateError;
 
 TEST(ConnectionUpdate, ATrackingMountKeepsItsSkyPositionAndTheConsoleSeesTheRates) {
   Connected m;
