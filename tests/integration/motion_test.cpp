@@ -319,10 +319,17 @@ TEST(AxisWaits, AStopWhileAMoveWaitsForItsAxisDropsTheMove) {
   SimDriver sim;
   DriverState& state = sim.state();
   state.axes.TelescopeMoveAxe(link::kDeltaAxis, 2000000);  // some 40 s at the fast rate
+  // The move below waits when the controller is asked for Delta's state after the relative
+  // move has gone out.
+  const auto deltaPolls = [&] {
+    const SimDriver::Orders orders = sim.AllOrders();
+    return std::count_if(orders.begin(), orders.end(), [](const SimDriver::Order& o) {
+      return o.axis == link::kDeltaAxis && o.name == "StatusQuery";
+    });
+  };
+  const auto pollsBefore = deltaPolls();
   std::thread stopper([&] {
-    ASSERT_TRUE(
-        sim.WaitForActions([](const SimDriver::Orders& orders) { return orders.size() == 1; }));
-    std::this_thread::sleep_for(std::chrono::milliseconds(300));  // the move below waits
+    EXPECT_TRUE(test::SpinUntil([&] { return deltaPolls() >= pollsBefore + 2; }));
     state.axes.STOPTelescope(false, true);
   });
   state.axes.MoveTelescope(0, kSlowPointingSpeed, false);
