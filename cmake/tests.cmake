@@ -73,6 +73,11 @@ if(TARGET zelt32_sim)
   add_dependencies(integration_tests zelt32-sim zelt32-host)
   # The host harness, for the tests of a whole host process.
   target_compile_definitions(integration_tests PRIVATE ZELT_HOST_PROGRAM="$<TARGET_FILE:zelt32-host>")
+  # The native library through dlopen, for the test of every export on the simulator.
+  target_link_libraries(integration_tests PRIVATE zelt32_driver_loader)
+  add_dependencies(integration_tests zelt32_telescope)
+  target_compile_definitions(integration_tests PRIVATE
+    ZELT32_LIBRARY_PATH="$<TARGET_FILE:zelt32_telescope>")
   gtest_discover_tests(integration_tests DISCOVERY_TIMEOUT 60
     PROPERTIES TIMEOUT ${ZELT_TEST_TIMEOUT})
 endif()
