@@ -14,6 +14,7 @@
 #include "common/error.h"
 #include "common/numbers.h"
 #include "host/driver_state.h"
+#include "host/engine_moves.h"
 #include "motion/axis_control.h"
 #include "support/checks.h"
 #include "support/sim_driver.h"
@@ -35,19 +36,9 @@ Strings Actions(const SimDriver& sim) {
   return actions;
 }
 
-// The body of MoveEngineDevice_DLL.
-void MoveEngine(DriverState& state, uint8_t direction, uint8_t speed) {
-  state.axes.MoveTelescope(
-      direction, speed,
-      ExchangeNorthSouth(state.settings.Monture_Allemande, state.position.TubeWest()));
-}
-
-// MoveOffsetDirectADEngineDevice_DLL's conversion of angles to steps.
-void MoveOffsetDirectAD(DriverState& state, double alpha, double delta) {
-  const SpeedRecord& v = state.settings.SpeedIntZELT;
-  state.axes.MoveOffsetSteps(RoundToInt32(v.Resol_AD * alpha / kTwoPi),
-                             RoundToInt32(v.Resol_DEC * delta / kTwoPi), "MoveOffsetDirectAD");
-}
+// What MoveEngineDevice_DLL and MoveOffsetDirectADEngineDevice_DLL do, on this state.
+using host::MoveEngine;
+using host::MoveOffsetDirectAD;
 
 using test::Contains;
 
