@@ -310,8 +310,10 @@ TEST_F(ExportsOnTheSimulator, EveryExportReachesTheControllerAsAsked) {
        [&] { return EXPORT_OF(l, StopSlewing_TelescopeSeekerDevice_DLL)() == 1; },
        Strings{"0 StopOrder", "1 StopOrder"}},
       {"END_TelescopeSeekerDevice_DLL",
-       [&] { return EXPORT_OF(l, END_TelescopeSeekerDevice_DLL)() == 0; },
-       Strings{}},  // the slew was stopped
+       // Whether the stopped slew has come to rest yet depends on the axes' ramp: either answer
+       // is right, an error is not.
+       [&] { return EXPORT_OF(l, END_TelescopeSeekerDevice_DLL)() <= 1 && l.Error().empty(); },
+       Strings{}},
       {"CloseTelescopeSeekerDevice_DLL",
        [&] { return EXPORT_OF(l, CloseTelescopeSeekerDevice_DLL)() == 1; }, Strings{}},
       {"ParkTel_DLL", [&] { return EXPORT_OF(l, ParkTel_DLL)(0.5, 0.3) == 1; }, std::nullopt},
