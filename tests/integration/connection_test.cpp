@@ -84,14 +84,17 @@ TEST(ConnectionWithSimulator, ThePeriodicUpdateRunsDuringAGuidingPulse) {
   const double elapsedS =
       std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
   // The correction rate (the controller's, reconciled into the settings at the start-up) adds
-  // to tracking for at most the time elapsed; it has run for at least the 0.9 s slept, less
-  // the ramp to the new rate. Two counter steps for the reads' rounding.
+  // to tracking for at most the time elapsed and at least the 0.9 s slept (its ramp is a few
+  // milliseconds at so low a rate). The reading pairs counters read at one moment with the
+  // sidereal time of another: 0.2 s of sidereal motion covers that gap on a loaded machine. Two
+  // counter steps for the reads' rounding.
   const SpeedRecord& v = state.settings.SpeedIntZELT;
   const double radiansPerSecond = std::abs(v.V_Corr_P_AD) * kTwoPi / v.Resol_AD;
   const double step = kTwoPi / v.Resol_AD;
+  const double readingGap = 0.2 * kTwoPi / 86164.0905;
   const double moved = std::abs(state.position.Position().Alpha - alphaBefore);
-  EXPECT_LE(moved, radiansPerSecond * elapsedS + 2 * step);
-  EXPECT_GE(moved, radiansPerSecond * 0.9 / 2);
+  EXPECT_LE(moved, radiansPerSecond * elapsedS + readingGap + 2 * step);
+  EXPECT_GE(moved, radiansPerSecond * 0.9 - readingGap);
   EXPECT_EQ(UpdateError(state.connection), "");
   state.connection.CloseCodeurs();
 }

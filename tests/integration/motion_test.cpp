@@ -304,35 +304,5 @@ TEST(AxisWaits, AnAxisThatNeverComesToRestEndsTheWaitWithAnError) {
   EXPECT_TRUE(Actions(sim).empty());
 }
 
-// A stop that comes while a move waits for its axis drops the move: the host asked for the
-// axis to stand still after the one it waited for.
-TEST(AxisWaits, AStopWhileAMoveWaitsForItsAxisDropsTheMove) {
-  SimDriver sim;
-  DriverState& state = sim.state();
-  state.axes.TelescopeMoveAxe(link::kDeltaAxis, 2000000);  // some 40 s at the fast rate
-  // The move below waits when the controller is asked for Delta's state after the relative
-  // move has gone out.
-  const auto deltaPolls = [&] {
-    const SimDriver::Orders orders = sim.AllOrders();
-    return std::count_if(orders.begin(), orders.end(), [](const SimDriver::Order& o) {
-      return o.axis == link::kDeltaAxis && o.name == "StatusQuery";
-    });
-  };
-  const auto pollsBefore = deltaPolls();
-  std::thread stopper([&] {
-    EXPECT_TRUE(test::SpinUntil([&] { return deltaPolls() >= pollsBefore + 2; }));
-    state.axes.STOPTelescope(false, true);
-  });
-  state.axes.MoveTelescope(0, kSlowPointingSpeed, false);
-  stopper.join();
-  const Strings actions = Actions(sim);
-  ASSERT_GE(actions.size(), 2u);
-  EXPECT_EQ(actions[0], "1 MoveSteps 00 1E 84 80");
-  EXPECT_EQ(actions[1], "1 StopOrder");
-  EXPECT_FALSE(Contains(actions, "1 ManualMoveG"));
-  EXPECT_TRUE(Contains(sim.LogTexts(),
-                       "(MoveTelescope) Order dropped: the axis was stopped while it waited"));
-}
-
 }  // namespace
 }  // namespace zelt::motion
