@@ -7,6 +7,7 @@ add_library(zelt32_indi_core STATIC ${ZELT_INDI_CORE_SOURCES})
 target_link_libraries(zelt32_indi_core PUBLIC zelt32_core)
 if(TARGET unit_tests)
   target_link_libraries(unit_tests PRIVATE zelt32_indi_core)
+  target_link_libraries(race_tests PRIVATE zelt32_indi_core)
 endif()
 
 find_path(LIBINDI_INCLUDE_DIR libindi/inditelescope.h)

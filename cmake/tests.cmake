@@ -2,6 +2,9 @@
 enable_testing()
 find_package(GTest REQUIRED)
 include(GoogleTest)
+# Every test ends: a wait that stops waiting fails its test after this long instead of hanging
+# the run. Generous for a loaded 2-core machine: several times the slowest test there.
+set(ZELT_TEST_TIMEOUT 300)
 
 file(GLOB ZELT_TEST_SUPPORT CONFIGURE_DEPENDS tests/support/*.cpp)
 file(GLOB ZELT_UNIT_TESTS CONFIGURE_DEPENDS tests/unit/*.cpp)
@@ -28,18 +31,24 @@ find_library(ERFA_LIBRARY erfa REQUIRED)
 find_path(ERFA_INCLUDE_DIR erfa.h REQUIRED)
 target_include_directories(unit_tests PRIVATE ${ERFA_INCLUDE_DIR})
 target_link_libraries(unit_tests PRIVATE zelt32_test_support GTest::gtest_main ${ERFA_LIBRARY})
-gtest_discover_tests(unit_tests DISCOVERY_TIMEOUT 60)
+gtest_discover_tests(unit_tests DISCOVERY_TIMEOUT 60 PROPERTIES TIMEOUT ${ZELT_TEST_TIMEOUT})
 
-# Tests that race threads (timers, pulses, concurrent exchanges, the search thread): a binary of
-# their own, run natively with the rest and again under ThreadSanitizer (scripts/test, tier tsan).
+# Tests that start threads (timers, pulses, concurrent exchanges, the search thread, a test's
+# own threads): a binary of their own, run natively with the rest and again under
+# ThreadSanitizer (scripts/test, tier tsan). Those named sim_* run the simulator.
 file(GLOB ZELT_RACE_TESTS CONFIGURE_DEPENDS tests/race/*.cpp)
+if(NOT TARGET zelt32_sim)
+  list(FILTER ZELT_RACE_TESTS EXCLUDE REGEX "/tests/race/sim_[^/]*\\.cpp$")
+endif()
 add_executable(race_tests ${ZELT_RACE_TESTS})
 target_link_libraries(race_tests PRIVATE zelt32_test_support GTest::gtest_main)
-gtest_discover_tests(race_tests DISCOVERY_TIMEOUT 60)
+gtest_discover_tests(race_tests DISCOVERY_TIMEOUT 60 PROPERTIES TIMEOUT ${ZELT_TEST_TIMEOUT})
 
 if(TARGET zelt32_sim)
   # The simulator's library for its unit tests, and its program for the tests that run it.
   target_link_libraries(unit_tests PRIVATE zelt32_sim)
+  target_link_libraries(race_tests PRIVATE zelt32_sim)
+  add_dependencies(race_tests zelt32-sim)
   target_compile_definitions(zelt32_test_support PUBLIC
     ZELT_SIM_PROGRAM="$<TARGET_FILE:zelt32-sim>")
   add_dependencies(unit_tests zelt32-sim)
@@ -57,7 +66,7 @@ target_compile_definitions(unit_tests PRIVATE
 foreach(scenario identify status errors)
   add_test(NAME harness_${scenario} COMMAND zelt32-host ${scenario} --check)
   set_tests_properties(harness_${scenario} PROPERTIES
-    ENVIRONMENT "XDG_DOCUMENTS_DIR=${CMAKE_BINARY_DIR}/test-documents")
+    ENVIRONMENT "XDG_DOCUMENTS_DIR=${CMAKE_BINARY_DIR}/test-documents" TIMEOUT ${ZELT_TEST_TIMEOUT})
 endforeach()
 
 # Integration tests: the driver's operations against the simulator program on a pty.
@@ -68,7 +77,13 @@ if(TARGET zelt32_sim)
   add_dependencies(integration_tests zelt32-sim zelt32-host)
   # The host harness, for the tests of a whole host process.
   target_compile_definitions(integration_tests PRIVATE ZELT_HOST_PROGRAM="$<TARGET_FILE:zelt32-host>")
-  gtest_discover_tests(integration_tests DISCOVERY_TIMEOUT 60)
+  # The native library through dlopen, for the test of every export on the simulator.
+  target_link_libraries(integration_tests PRIVATE zelt32_driver_loader)
+  add_dependencies(integration_tests zelt32_telescope)
+  target_compile_definitions(integration_tests PRIVATE
+    ZELT32_LIBRARY_PATH="$<TARGET_FILE:zelt32_telescope>")
+  gtest_discover_tests(integration_tests DISCOVERY_TIMEOUT 60
+    PROPERTIES TIMEOUT ${ZELT_TEST_TIMEOUT})
 endif()
 
 # Slices of the fault matrix (scripts/faults writes the whole of it): the line faults during a

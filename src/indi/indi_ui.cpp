@@ -1,8 +1,8 @@
 #include "indi/indi_ui.h"
 
-#include "config/mount_state_dialog.h"
 #include "platform/main_thread.h"
 #include "pointing/flip_dialog.h"
+#include "setup/mount_state_dialog.h"
 
 namespace zelt::indi {
 namespace {

@@ -3,12 +3,15 @@
 // connected again.
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <cmath>
 #include <csignal>
 
 #include "common/error.h"
+#include "common/numbers.h"
 #include "connection/connection.h"
 #include "link/framed_orders.h"
+#include "support/checks.h"
 #include "support/sim_driver.h"
 
 namespace zelt::connection {
@@ -37,14 +40,7 @@ bool Start(SimDriver& sim) {
   return sim.state().connection.InitCodeurs(interval, 0, 0.8, 0.1);
 }
 
-std::string UpdateError(Connection& connection) {
-  try {
-    connection.RetrieveDataAlphaDelta();
-  } catch (const DriverError& e) {
-    return e.what();
-  }
-  return "";
-}
+using test::UpdateError;
 
 TEST(ConnectionWithSimulator, SearchAndFixedPortBothConnectPollCloseAndReconnect) {
   for (bool search : {true, false}) {
@@ -75,15 +71,30 @@ TEST(ConnectionWithSimulator, ThePeriodicUpdateRunsDuringAGuidingPulse) {
   Configure(sim, false);
   ASSERT_TRUE(Start(sim));
   DriverState& state = sim.state();
-  ASSERT_TRUE(state.pulses.PulseGuideAscom(1, 0, 1500, 0));
+  const double alphaBefore = state.position.Position().Alpha;
+  // Three polls 300 ms apart take about a second; the pulse's 4 s leave a loaded machine three
+  // seconds of scheduling before the pulse could end under them.
+  const auto start = std::chrono::steady_clock::now();
+  ASSERT_TRUE(state.pulses.PulseGuideAscom(1, 0, 4000, 0));
   for (int i = 0; i < 3; ++i) {
     sim.state().clock.Sleep(300);
     ASSERT_TRUE(state.pulses.IsPulseGuiding());
     ASSERT_TRUE(state.connection.RetrieveDataAlphaDelta());
   }
-  // Half the sidereal rate for about a second moves the right ascension by some 7 arc seconds
-  // of time at most; never by a jump.
-  EXPECT_NEAR(state.position.Position().Alpha, 2.0, 2e-3);
+  const double elapsedS =
+      std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+  // The correction rate (the controller's, reconciled into the settings at the start-up) adds
+  // to tracking for at most the time elapsed and at least the 0.9 s slept (its ramp is a few
+  // milliseconds at so low a rate). The reading pairs counters read at one moment with the
+  // sidereal time of another: 0.2 s of sidereal motion covers that gap on a loaded machine. Two
+  // counter steps for the reads' rounding.
+  const SpeedRecord& v = state.settings.SpeedIntZELT;
+  const double radiansPerSecond = std::abs(v.V_Corr_P_AD) * kTwoPi / v.Resol_AD;
+  const double step = kTwoPi / v.Resol_AD;
+  const double readingGap = 0.2 * kTwoPi / 86164.0905;
+  const double moved = std::abs(state.position.Position().Alpha - alphaBefore);
+  EXPECT_LE(moved, radiansPerSecond * elapsedS + readingGap + 2 * step);
+  EXPECT_GE(moved, radiansPerSecond * 0.9 - readingGap);
   EXPECT_EQ(UpdateError(state.connection), "");
   state.connection.CloseCodeurs();
 }

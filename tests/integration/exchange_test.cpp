@@ -99,30 +99,6 @@ TEST(ExchangeWithSimulator, NoLogLineWhenLoggingIsOff) {
   EXPECT_TRUE(sim.LogTexts().empty());
 }
 
-// Two threads reading the step counters byte by byte: every reply belongs to its own order, so
-// both see a plausible counter (the simulator's Delta axis stands still at 0).
-TEST(ExchangeWithSimulator, ConcurrentExchangesNeverInterleave) {
-  SimDriver sim({.logEnabled = false});
-  DriverState& state = sim.state();
-  std::vector<std::string> failures;
-  std::mutex failuresLock;
-  auto reader = [&] {
-    for (int i = 0; i < 40; ++i) {
-      int32_t alpha = 0, delta = 0;
-      const int result =
-          ReadAlphaDeltaEncoder(state.link.exchange(), state.link.Handle(), alpha, delta);
-      if (result != 0 || delta != 0) {
-        std::lock_guard<std::mutex> g(failuresLock);
-        failures.push_back("result " + std::to_string(result) + " delta " + std::to_string(delta));
-      }
-    }
-  };
-  std::thread first(reader), second(reader);
-  first.join();
-  second.join();
-  EXPECT_TRUE(failures.empty()) << failures.front();
-}
-
 // A stray byte in front of a MoveSteps acknowledge (noise on the line): the exchange reads one
 // byte more in its place, so the order counts as acknowledged and the next exchange is not
 // shifted by the byte left behind.

@@ -14,8 +14,10 @@
 #include "common/error.h"
 #include "common/numbers.h"
 #include "host/driver_state.h"
+#include "host/engine_moves.h"
 #include "motion/axis_control.h"
 #include "support/axis_control_probe.h"
+#include "support/checks.h"
 #include "support/sim_driver.h"
 
 namespace zelt::motion {
@@ -35,23 +37,11 @@ Strings Actions(const SimDriver& sim) {
   return actions;
 }
 
-// The body of MoveEngineDevice_DLL.
-void MoveEngine(DriverState& state, uint8_t direction, uint8_t speed) {
-  state.axes.MoveTelescope(
-      direction, speed,
-      ExchangeNorthSouth(state.settings.Monture_Allemande, state.position.TubeWest()));
-}
+// What MoveEngineDevice_DLL and MoveOffsetDirectADEngineDevice_DLL do, on this state.
+using host::MoveEngine;
+using host::MoveOffsetDirectAD;
 
-// MoveOffsetDirectADEngineDevice_DLL's conversion of angles to steps.
-void MoveOffsetDirectAD(DriverState& state, double alpha, double delta) {
-  const SpeedRecord& v = state.settings.SpeedIntZELT;
-  state.axes.MoveOffsetSteps(RoundToInt32(v.Resol_AD * alpha / kTwoPi),
-                             RoundToInt32(v.Resol_DEC * delta / kTwoPi), "MoveOffsetDirectAD");
-}
-
-bool Contains(const Strings& lines, const std::string& text) {
-  return std::find(lines.begin(), lines.end(), text) != lines.end();
-}
+using test::Contains;
 
 // True when the driver's log shows these bytes written in one exchange.
 bool Sent(const SimDriver& sim, const std::string& hexBytes) {
@@ -313,29 +303,6 @@ TEST(AxisWaits, AnAxisThatNeverComesToRestEndsTheWaitWithAnError) {
     }
   }
   EXPECT_TRUE(Actions(sim).empty());
-}
-
-// A stop that comes while a move waits for its axis drops the move: the host asked for the
-// axis to stand still after the one it waited for.
-TEST(AxisWaits, AStopWhileAMoveWaitsForItsAxisDropsTheMove) {
-  SimDriver sim;
-  DriverState& state = sim.state();
-  state.axes.TelescopeMoveAxe(link::kDeltaAxis, 2000000);  // some 40 s at the fast rate
-  std::thread stopper([&] {
-    ASSERT_TRUE(
-        sim.WaitForActions([](const SimDriver::Orders& orders) { return orders.size() == 1; }));
-    std::this_thread::sleep_for(std::chrono::milliseconds(300));  // the move below waits
-    state.axes.STOPTelescope(false, true);
-  });
-  state.axes.MoveTelescope(0, kSlowPointingSpeed, false);
-  stopper.join();
-  const Strings actions = Actions(sim);
-  ASSERT_GE(actions.size(), 2u);
-  EXPECT_EQ(actions[0], "1 MoveSteps 00 1E 84 80");
-  EXPECT_EQ(actions[1], "1 StopOrder");
-  EXPECT_FALSE(Contains(actions, "1 ManualMoveG"));
-  EXPECT_TRUE(Contains(sim.LogTexts(),
-                       "(MoveTelescope) Order dropped: the axis was stopped while it waited"));
 }
 
 }  // namespace

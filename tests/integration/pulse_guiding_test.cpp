@@ -29,6 +29,14 @@ double Ms(int64_t us) {
   return us / 1000.0;
 }
 
+// How much shorter than asked the controller may see a pulse. The pulse runs from the move's
+// write to the stop's, and the stop is never early; but the move itself may reach the
+// controller late: a write() on a pty stalls about 3 ms in 1 to 3 % of calls (up to 6 ms,
+// docs/performance.md), and on a loaded 2-core machine the simulator's reader may be scheduled
+// out for some milliseconds more. A pulse cut at a wrong interval still shows; the last
+// milliseconds are bench/pulse_timing's to measure.
+constexpr double kLateMoveMs = 20;
+
 // On a line paced at 19200 baud, as a real controller's: the timing includes the line time.
 class PulseGuidingSim : public ::testing::Test {
  protected:
@@ -55,10 +63,10 @@ TEST_F(PulseGuidingSim, AsynchronousPulseEndsAboutItsDurationLater) {
   // The pulse is over only once its stop went out.
   const SimDriver::Orders orders = sim.Actions();
   ASSERT_EQ(Names(orders), (Strings{"0 ManualMoveD", "0 NominalRate"}));
-  // Timed from the move's write to the stop's: as long as asked, within a few milliseconds of
-  // scheduling either way.
+  // Timed from the move's write to the stop's: as long as asked; the upper bound leaves room
+  // for a loaded machine's scheduling of the timer's tick and the stop's write.
   const double lengthMs = Ms(orders[1].us - orders[0].us);
-  EXPECT_GE(lengthMs, 197.0);
+  EXPECT_GE(lengthMs, 200 - kLateMoveMs);
   EXPECT_LE(lengthMs, 500.0);
 }
 
@@ -75,7 +83,7 @@ TEST_F(PulseGuidingSim, ARepeatedPulseReturnsAtOnceAndRestartsTheTimer) {
                                  std::chrono::seconds(10)));
   const SimDriver::Orders orders = sim.Actions();
   ASSERT_EQ(Names(orders), (Strings{"0 ManualMoveD", "0 ManualMoveD", "0 NominalRate"}));
-  EXPECT_GE(Ms(orders[2].us - orders[1].us), 1997.0);
+  EXPECT_GE(Ms(orders[2].us - orders[1].us), 2000 - kLateMoveMs);
 }
 
 TEST_F(PulseGuidingSim, SynchronousPulseStopsTheShorterAxisFirst) {
@@ -86,13 +94,12 @@ TEST_F(PulseGuidingSim, SynchronousPulseStopsTheShorterAxisFirst) {
   const SimDriver::Orders orders = sim.Actions();
   ASSERT_EQ(Names(orders),
             (Strings{"0 ManualMoveQ", "1 ManualMoveQ", "0 NominalRate", "1 NominalRate"}));
-  // Each pulse lasts from its own move to its stop, as the controller received them (a few
-  // milliseconds of scheduling either way).
+  // Each pulse lasts from its own move to its stop, as the controller received them.
   const double alphaMs = Ms(orders[2].us - orders[0].us);
   const double deltaMs = Ms(orders[3].us - orders[1].us);
-  EXPECT_GE(alphaMs, 97.0);
+  EXPECT_GE(alphaMs, 100 - kLateMoveMs);
   EXPECT_LE(alphaMs, 400.0);
-  EXPECT_GE(deltaMs, 297.0);
+  EXPECT_GE(deltaMs, 300 - kLateMoveMs);
   EXPECT_LE(deltaMs, 600.0);
   EXPECT_GE(callMs, 300.0);
   EXPECT_LE(callMs, 1500.0);

@@ -53,14 +53,16 @@ size_t CounterReads(const SimDriver& sim, int axis) {
 Sample ReadCounter(SimDriver& sim, int axis) {
   DriverState& state = sim.state();
   for (;;) {
+    const size_t readsBefore = CounterReads(sim, axis);
     int32_t a[2], d[2];
     link::ReadAlphaDeltaEncoder(state.link.exchange(), state.link.Handle(), a[0], d[0]);
     link::ReadAlphaDeltaEncoder(state.link.exchange(), state.link.Handle(), a[1], d[1]);
     const int32_t* c = axis == 0 ? a : d;
     if (std::abs(c[1] - c[0]) > 100) continue;
-    const size_t reads = CounterReads(sim, axis);
+    // The simulator's log may lag its replies: wait for the eight byte reads (four per counter
+    // read) so that the time taken is the last one's.
     EXPECT_TRUE(sim.WaitForActions(
-        [&](const SimDriver::Orders&) { return CounterReads(sim, axis) >= reads; }));
+        [&](const SimDriver::Orders&) { return CounterReads(sim, axis) >= readsBefore + 8; }));
     int64_t us = 0;
     for (const SimDriver::Order& o : sim.AllOrders())
       if (o.axis == axis && o.name == "CounterByteQuery") us = o.us;

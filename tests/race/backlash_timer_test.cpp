@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <atomic>
 #include <chrono>
+#include <optional>
 #include <string>
 #include <thread>
 #include <vector>
@@ -14,6 +15,7 @@
 #include "host/driver_state.h"
 #include "motion/backlash.h"
 #include "motion/pulse_guiding.h"
+#include "support/checks.h"
 #include "support/scripted_controller.h"
 #include "support/thread_signal.h"
 #include "timing/connection_timer.h"
@@ -164,14 +166,7 @@ TEST_F(BacklashTimer, RacePulseStopsMeetTheBacklashTimer) {
   state.log.SetEnabled(false);
   state.settings.backlash.Backlash_Pause = 0;
   state.pulses.CreateTimers();
-  std::atomic<bool> done{false};
-  std::thread deadlines([&] {
-    while (!done.load()) {
-      for (const auto& ticker : driver.hiResBackend.Tickers())
-        if (!ticker->Stopped()) ticker->Fire();
-      std::this_thread::yield();
-    }
-  });
+  std::optional<test::FiringEveryTicker> deadlines(std::in_place, driver.hiResBackend);
   for (int i = 0; i < 300; ++i) {
     if (i % 3 == 0) StartSlewOf(-100 - i);
     if (i % 2 == 0) state.pulses.PulseGuideAscom(i & 1, i & 2, 1, 1);
@@ -179,11 +174,8 @@ TEST_F(BacklashTimer, RacePulseStopsMeetTheBacklashTimer) {
     state.axes.AxisBusy(i % 2);
     Second();
   }
-  const auto deadline = std::chrono::steady_clock::now() + test::kGenerousWait;
-  while (state.pulses.IsPulseGuiding() && std::chrono::steady_clock::now() < deadline)
-    std::this_thread::yield();
-  done = true;
-  deadlines.join();
+  EXPECT_TRUE(test::SpinUntil([&] { return !state.pulses.IsPulseGuiding(); }));
+  deadlines.reset();
   state.pulses.FreeTimers();
 
   // After the last worker stop one tick settles the timer, whatever the race left.

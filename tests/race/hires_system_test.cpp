@@ -115,14 +115,16 @@ TEST_F(HiResSystemTimerTest, NewIntervalRestartsThePeriod) {
     if (calls.Count() == 0) firstTick = Steady::now();
     calls.Add();
   });
-  timer->SetInterval(1000);
+  // The first period is far longer than the sleep below can overrun on a loaded machine (or
+  // under ThreadSanitizer): its tick would come after the wait's bound, never before the change.
+  timer->SetInterval(60000);
   timer->SetEnabled(true);
   std::this_thread::sleep_for(milliseconds(100));
   const Steady::time_point changedAt = Steady::now();
   timer->SetInterval(300);
   ASSERT_TRUE(calls.WaitFor(1));
   timer.reset();
-  // A full new interval after the change.
+  // A full new interval after the change, not 300 ms after the enabling.
   EXPECT_GE(firstTick - changedAt, milliseconds(300));
 }
 

@@ -191,27 +191,36 @@ TEST_F(HiResTimerTest, DestructionStopsTicksAndWaitsForRunningHandler) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
-    ThreadSignal entered, release, finished;
-    auto timer = MakeTimer();
-    timer->SetOnTimer([&](THiResTimer& sender) {
-      c.first(sender);
-      entered.Set();
-      release.Wait();
-      finished.Set();
-    });
-    timer->SetEnabled(true);
-    auto ticker = backend.Latest();
-    ticker->Fire();
-    ASSERT_TRUE(entered.Wait());
-    std::thread releaser([&] {
-      std::this_thread::sleep_for(std::chrono::milliseconds(30));
-      release.Set();
-    });
-    timer.reset();
-    EXPECT_TRUE(finished.IsSet());  // the handler ended before the timer was gone
-    EXPECT_TRUE(ticker->Stopped());
-    EXPECT_TRUE(ticker->Released());
-    releaser.join();
+    // The destruction must begin while the handler still runs, or nothing waits: a round where
+    // the release came first (a long descheduling) is run again.
+    bool reachedTheWait = false;
+    for (int round = 0; round < 5 && !reachedTheWait; ++round) {
+      ThreadSignal entered, release, finished;
+      auto timer = MakeTimer();
+      timer->SetOnTimer([&](THiResTimer& sender) {
+        c.first(sender);
+        entered.Set();
+        release.Wait();
+        finished.Set();
+      });
+      timer->SetEnabled(true);
+      auto ticker = backend.Latest();
+      ticker->Fire();
+      ASSERT_TRUE(entered.Wait());
+      std::thread releaser([&] {
+        std::this_thread::sleep_for(std::chrono::milliseconds(30));
+        release.Set();
+      });
+      reachedTheWait = !release.IsSet();
+      timer.reset();
+      if (reachedTheWait) {
+        EXPECT_TRUE(finished.IsSet());  // the handler ended before the timer was gone
+        EXPECT_TRUE(ticker->Stopped());
+        EXPECT_TRUE(ticker->Released());
+      }
+      releaser.join();
+    }
+    EXPECT_TRUE(reachedTheWait);
   }
 }
 

@@ -4,6 +4,7 @@
 
 #include <atomic>
 #include <chrono>
+#include <optional>
 #include <span>
 #include <thread>
 
@@ -11,6 +12,7 @@
 #include "link/orders.h"
 #include "motion/axis_control.h"
 #include "motion/pulse_guiding.h"
+#include "support/checks.h"
 #include "support/scripted_controller.h"
 #include "support/thread_signal.h"
 
@@ -25,15 +27,7 @@ TEST(PulseStress, PulseEndsRacingHostMovesAndStops) {
   driver.state->log.SetEnabled(false);  // the port's exchanges are what races here
   state.pulses.CreateTimers();
 
-  // Ends every running pulse as soon as it can, as the timers' own deadlines would.
-  std::atomic<bool> done{false};
-  std::thread deadlines([&] {
-    while (!done.load()) {
-      for (const auto& ticker : driver.hiResBackend.Tickers())
-        if (!ticker->Stopped()) ticker->Fire();
-      std::this_thread::yield();
-    }
-  });
+  std::optional<test::FiringEveryTicker> deadlines(std::in_place, driver.hiResBackend);
 
   constexpr int kRounds = 1000;
   for (int i = 0; i < kRounds; ++i) {
@@ -54,12 +48,8 @@ TEST(PulseStress, PulseEndsRacingHostMovesAndStops) {
     }
   }
 
-  const auto deadline = std::chrono::steady_clock::now() + test::kGenerousWait;
-  while (state.pulses.IsPulseGuiding() && std::chrono::steady_clock::now() < deadline)
-    std::this_thread::yield();
-  EXPECT_FALSE(state.pulses.IsPulseGuiding());
-  done = true;
-  deadlines.join();
+  EXPECT_TRUE(test::SpinUntil([&] { return !state.pulses.IsPulseGuiding(); }));
+  deadlines.reset();
   state.pulses.FreeTimers();
   EXPECT_EQ(state.axes.StopPending(), 0);
 

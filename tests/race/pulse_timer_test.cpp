@@ -18,6 +18,7 @@
 #include "motion/pulse_timer.h"
 #include "platform/timer_dispatcher.h"
 #include "support/axis_control_probe.h"
+#include "support/checks.h"
 #include "support/fake_clock.h"
 #include "support/manual_hires_backend.h"
 #include "support/scripted_controller.h"
@@ -41,9 +42,7 @@ bool WaitReleased(const std::shared_ptr<ManualTicker>& ticker) {
   return true;
 }
 
-bool Contains(const Strings& lines, const std::string& text) {
-  return std::find(lines.begin(), lines.end(), text) != lines.end();
-}
+using test::Contains;
 
 class PulseTimerTest : public ::testing::Test {
  protected:

@@ -23,6 +23,7 @@
 #include "link/firmware_version.h"
 #include "platform/posix/port_map.h"
 #include "platform/serial_port.h"
+#include "support/checks.h"
 #include "support/link_fixture.h"
 #include "support/pty_responder.h"
 
@@ -34,6 +35,15 @@ using Clock = std::chrono::steady_clock;
 
 int64_t MsSince(Clock::time_point start) {
   return std::chrono::duration_cast<std::chrono::milliseconds>(Clock::now() - start).count();
+}
+
+// True once `count` bytes wait in the slave's input queue (bounded): the bytes written on the
+// master side have crossed the pty.
+bool BytesWaiting(const test::PtyResponder& pty, int count) {
+  return test::SpinUntil([&] {
+    int waiting = 0;
+    return ioctl(pty.slaveFd(), FIONREAD, &waiting) == 0 && waiting >= count;
+  });
 }
 
 // Answers like an idle controller: status 1, counters from a fixed count, framed orders
@@ -190,7 +200,7 @@ TEST_F(PosixPortsTest, AReopenedPortHoldsNoByteFromBefore) {
   ports.Close(h);
   const uint8_t late[2] = {0x06, 0x01};
   ASSERT_EQ(write(pty.masterFd(), late, 2), 2);
-  std::this_thread::sleep_for(std::chrono::milliseconds(50));
+  ASSERT_TRUE(BytesWaiting(pty, 2));
   h = OpenWith("COM6", 300, 300);
   ASSERT_NE(h, 0u);
   std::array<uint8_t, 2> buffer{};
@@ -269,7 +279,7 @@ TEST_F(PosixPortsTest, PurgeDiscardsInputAndFlushReturns) {
   ASSERT_TRUE(ports.SetLineConfig(h, {19200, 8, Parity::None, StopBits::One, line_flag::kBinary}));
   const uint8_t stale[3] = {1, 2, 3};
   ASSERT_EQ(write(pty.masterFd(), stale, 3), 3);
-  std::this_thread::sleep_for(std::chrono::milliseconds(50));
+  ASSERT_TRUE(BytesWaiting(pty, 3));
   EXPECT_TRUE(ports.FlushOutput(h));  // leaves the input alone
   uint8_t b = 0;
   uint32_t done = 0;

@@ -151,22 +151,32 @@ TEST_F(WindowTimerTest, NeverTicksUnlessEnabledWithIntervalAndHandler) {
     timer.SetInterval(c.interval);
     if (c.handler) timer.SetOnTimer([&](WindowTimer&) { ++count; });
     timer.SetEnabled(c.enabled);
+    auto control = CountingTimer(1000);  // the pump does run due timers
+    const int ticksBefore = ticks;
     AdvanceMs(10000);
     dispatcher.PumpMessages();
     EXPECT_EQ(count, 0);
+    EXPECT_EQ(ticks, ticksBefore + 1);
   }
 }
 
 TEST_F(WindowTimerTest, DisablingStopsATickAlreadyDue) {
+  int controlTicks = 0;  // a timer due with them, left alone: the pumps do run due timers
+  WindowTimer control(dispatcher);
+  control.SetInterval(1000);
+  control.SetOnTimer([&](WindowTimer&) { ++controlTicks; });
+  control.SetEnabled(true);
   auto timer = CountingTimer(1000);
   AdvanceMs(1500);
   timer->SetEnabled(false);
   dispatcher.PumpMessages();
+  EXPECT_EQ(controlTicks, 1);
   timer.reset();  // destroying a disabled timer, then a running one
   timer = CountingTimer(1000);
   AdvanceMs(1500);
   timer.reset();
   dispatcher.PumpMessages();
+  EXPECT_EQ(controlTicks, 2);
   EXPECT_EQ(ticks, 0);
 }
 
@@ -234,10 +244,15 @@ TEST_F(WindowTimerTest, TickStoppedByAnEarlierTickOfTheSamePumpDoesNotRun) {
   auto second = CountingTimer(1000);
   WindowTimer first(dispatcher);
   first.SetInterval(900);  // due first
-  first.SetOnTimer([&](WindowTimer&) { second->SetEnabled(false); });
+  int firstTicks = 0;
+  first.SetOnTimer([&](WindowTimer&) {
+    ++firstTicks;
+    second->SetEnabled(false);
+  });
   first.SetEnabled(true);
   AdvanceMs(1000);
   dispatcher.PumpMessages();
+  EXPECT_EQ(firstTicks, 1);
   EXPECT_EQ(ticks, 0);
 }
 

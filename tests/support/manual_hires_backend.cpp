@@ -79,4 +79,18 @@ int ManualHiResBackend::WorkerThreads() const {
   return workerThreads_;
 }
 
+FiringEveryTicker::FiringEveryTicker(const ManualHiResBackend& backend)
+    : thread_([this, &backend] {
+        while (!done_.load()) {
+          for (const auto& ticker : backend.Tickers())
+            if (!ticker->Stopped()) ticker->Fire();
+          std::this_thread::yield();
+        }
+      }) {}
+
+FiringEveryTicker::~FiringEveryTicker() {
+  done_ = true;
+  thread_.join();
+}
+
 }  // namespace zelt::test

@@ -2,10 +2,12 @@
 // tested without the real clock. It records every opening and counts the worker threads.
 #pragma once
 
+#include <atomic>
 #include <condition_variable>
 #include <cstdint>
 #include <memory>
 #include <mutex>
+#include <thread>
 #include <vector>
 
 #include "platform/hires_backend.h"
@@ -57,6 +59,20 @@ class ManualHiResBackend : public platform::HiResBackend {
   bool failing_ = false;
   std::vector<std::shared_ptr<ManualTicker>> tickers_;
   int workerThreads_ = 0;
+};
+
+// Ends every running timer as soon as it can, as the timers' own deadlines would: a thread fires
+// each ticker not stopped until this is destroyed.
+class FiringEveryTicker {
+ public:
+  explicit FiringEveryTicker(const ManualHiResBackend& backend);
+  ~FiringEveryTicker();
+  FiringEveryTicker(const FiringEveryTicker&) = delete;
+  FiringEveryTicker& operator=(const FiringEveryTicker&) = delete;
+
+ private:
+  std::atomic<bool> done_{false};
+  std::thread thread_;
 };
 
 }  // namespace zelt::test

@@ -15,7 +15,6 @@
 #include "common/error.h"
 #include "common/numbers.h"
 #include "config/memory_settings.h"
-#include "config/mount_state_dialog.h"
 #include "config/settings_table.h"
 #include "indi/client_clock.h"
 #include "indi/core_thread.h"
@@ -26,6 +25,7 @@
 #include "platform/serial_port.h"
 #include "platform/settings_store.h"
 #include "pointing/flip_dialog.h"
+#include "setup/mount_state_dialog.h"
 #include "support/fake_clock.h"
 #include "support/fake_main_thread.h"
 #include "support/temp_folder.h"
@@ -328,54 +328,6 @@ TEST(IndiSettingsOverlay, WritesGoToTheSessionsStoreAlone) {
   const auto store = user.Open();
   EXPECT_EQ(store->ReadInteger("Port"), 3);
   EXPECT_FALSE(store->Exists("FindAutoPort"));
-}
-
-// An abort drops the motion orders queued behind a slow one: run after the abort they would
-// start the mount again. Other orders stay.
-TEST(IndiCoreThread, AbortDropsTheMotionOrdersQueuedBehindASlowOne) {
-  test::TempFolder documents;
-  ::setenv("XDG_DOCUMENTS_DIR", documents.path().c_str(), 1);
-  config::MemorySettings store;
-  CoreThread core({[](const MountSnapshot&) {},
-                   [](int) {},
-                   [](const std::string&, bool) {},
-                   [](const std::string&) {},
-                   {}},
-                  {store, platform::SystemSerialPorts()});
-  std::promise<void> started;
-  std::promise<void> release;
-  std::shared_future<void> released = release.get_future().share();
-  core.Post([&](Core&) -> CoreThread::Closure {
-    started.set_value();
-    released.wait();
-    return {};
-  });
-  started.get_future().wait();
-  std::atomic<int> motions{0};
-  std::vector<std::string> dropped;
-  for (int i = 0; i < 2; ++i) {
-    core.PostMotion(
-        [&](Core&) -> CoreThread::Closure {
-          ++motions;
-          return {};
-        },
-        [&](const std::string& message) { dropped.push_back(message); });
-  }
-  bool otherRan = false;
-  bool abortRan = false;
-  core.Post([&](Core&) -> CoreThread::Closure { return [&] { otherRan = true; }; });
-  core.Abort([&](Core&) -> CoreThread::Closure { return [&] { abortRan = true; }; });
-  release.set_value();
-  const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
-  while (!(otherRan && abortRan) && std::chrono::steady_clock::now() < deadline) {
-    for (CoreThread::Closure& closure : core.Take()) closure();
-    std::this_thread::sleep_for(std::chrono::milliseconds(5));
-  }
-  EXPECT_TRUE(otherRan);
-  EXPECT_TRUE(abortRan);
-  EXPECT_EQ(motions.load(), 0);
-  EXPECT_EQ(dropped, (std::vector<std::string>{kDroppedByAbortText, kDroppedByAbortText}));
-  ::unsetenv("XDG_DOCUMENTS_DIR");
 }
 
 }  // namespace

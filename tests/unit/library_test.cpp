@@ -119,8 +119,24 @@ TEST_F(LibraryTest, EngineCapabilityRecordBytes) {
   EXPECT_EQ(std::memcmp(caps, expected, sizeof caps), 0);
 }
 
+// True when the process maps the library's file (the system's own list, not the loader's).
+bool Mapped(const std::string& path) {
+  const std::string name = path.substr(path.rfind('/') + 1);
+  std::ifstream maps("/proc/self/maps");
+  std::string line;
+  while (std::getline(maps, line))
+    if (line.size() >= name.size() &&
+        line.compare(line.size() - name.size(), name.size(), name) == 0)
+      return true;
+  return false;
+}
+
 TEST_F(LibraryTest, UnloadReleasesTheLibrary) {
+  // A built state (its timers and threads) must not keep the library in memory.
+  EXPORT_OF(*library, GermanMount_DLL)();
+  ASSERT_TRUE(Mapped(ZELT32_LIBRARY_PATH));
   EXPECT_TRUE(library->Unload());
+  EXPECT_FALSE(Mapped(ZELT32_LIBRARY_PATH));
 }
 
 }  // namespace

@@ -8,7 +8,6 @@
 #include <climits>
 #include <memory>
 #include <string>
-#include <thread>
 #include <vector>
 
 #include "common/error.h"
@@ -17,6 +16,7 @@
 #include "motion/axis_speeds.h"
 #include "motion/pulse_guiding.h"
 #include "support/axis_control_probe.h"
+#include "support/checks.h"
 #include "support/scripted_controller.h"
 #include "timing/connection_timer.h"
 
@@ -25,18 +25,8 @@ namespace {
 
 using Strings = std::vector<std::string>;
 
-bool Contains(const Strings& lines, const std::string& text) {
-  return std::find(lines.begin(), lines.end(), text) != lines.end();
-}
-
-std::string ErrorOf(const std::function<void()>& body) {
-  try {
-    body();
-  } catch (const std::exception& e) {
-    return e.what();
-  }
-  return "no error";
-}
+using test::Contains;
+using test::ErrorOf;
 
 TEST(MotionSpeeds, WholeMultiplesOfTheSiderealRateNeverZero) {
   SpeedRecord s;
@@ -96,23 +86,6 @@ TEST(MotionMoves, OnlyExactlyOneStopInProgressDropsAMove) {
   }
 }
 
-TEST(MotionMoves, MoveWaitsUntilTheControllerReportsIdle) {
-  test::ScriptedController driver;
-  driver.status = 0;  // moving
-  std::thread controller([&] {
-    while (driver.Sends(true).size() < 5) std::this_thread::yield();
-    driver.status = 1;
-  });
-  driver.state->axes.MoveTelescope(1, 0, false);
-  controller.join();
-  const Strings orders = driver.Orders(true);
-  ASSERT_GE(orders.size(), 6u);
-  EXPECT_EQ(orders.back(), "1 W");
-  EXPECT_TRUE(std::all_of(orders.begin(), orders.end() - 1,
-                          [](const std::string& o) { return o == "1 FF"; }));
-  EXPECT_TRUE(Contains(driver.LogTexts(), "Waiting >>> [MoveTelescope]"));
-}
-
 // The window timers of a slew belong to the host's thread; AxisBusy counts the backlash take-up.
 class MotionTimers : public ::testing::Test {
  protected:
@@ -134,14 +107,6 @@ TEST_F(MotionTimers, StopOnTheHostThreadDisablesBacklashAndSlewDelay) {
   EXPECT_FALSE(state.backlashTimer.Running());
   EXPECT_FALSE(state.slew.delayTimer().Running());
   EXPECT_EQ(driver.Orders(), Strings{"0 S"});
-}
-
-TEST_F(MotionTimers, StopFromAPulseWorkerLeavesThemToTheHostThread) {
-  std::thread worker([&] { state.axes.STOPTelescope(false, true); });
-  worker.join();
-  EXPECT_TRUE(state.backlashTimer.Running());
-  EXPECT_TRUE(state.slew.delayTimer().Running());
-  EXPECT_EQ(driver.Orders(), Strings{"1 S"});
 }
 
 TEST_F(MotionTimers, BacklashTimerMakesAnIdleAxisBusy) {

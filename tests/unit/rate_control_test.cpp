@@ -13,6 +13,7 @@
 #include "motion/king.h"
 #include "motion/rate_control.h"
 #include "motion/tracking_rate_update.h"
+#include "support/checks.h"
 #include "support/scripted_controller.h"
 
 namespace zelt::motion {
@@ -20,14 +21,7 @@ namespace {
 
 using Strings = std::vector<std::string>;
 
-std::string ErrorOf(const std::function<void()>& body) {
-  try {
-    body();
-  } catch (const std::exception& e) {
-    return e.what();
-  }
-  return "no error";
-}
+using test::ErrorOf;
 
 class RateOrders : public ::testing::Test {
  protected:
@@ -72,21 +66,6 @@ TEST_F(RateOrders, SiderealSolarMoonAndKingPecStops) {
   EXPECT_EQ(Strings(orders.end() - 6, orders.end()),
             (Strings{"0 N", "0 S", "1 S", "0 N", "0 S", "1 S"}));
   EXPECT_EQ(state.settings.SpeedIntZELT.V_Guidage_AD, 53.48);
-}
-
-TEST_F(RateOrders, OrdersWaitForABusyAxis) {
-  driver.status = 0;
-  std::thread controller([&] {
-    while (driver.Sends(true).size() < 4) std::this_thread::yield();
-    driver.status = 1;
-  });
-  state.rates.StartSolar();
-  controller.join();
-  const Strings orders = driver.Orders(true);
-  EXPECT_EQ(orders.back(), "0 R");
-  EXPECT_GE(std::count(orders.begin(), orders.end(), "0 FF"), 4);
-  const Strings log = driver.LogTexts();
-  EXPECT_NE(std::find(log.begin(), log.end(), "Waiting >>> [StartSolarEngine]"), log.end());
 }
 
 TEST_F(RateOrders, WithoutAConnectionNothingIsSentAndNothingChanges) {

@@ -14,6 +14,7 @@
 #include "config/memory_settings.h"
 #include "platform/regedit_store.h"
 #include "platform/settings_store.h"
+#include "support/checks.h"
 #include "support/temp_folder.h"
 
 namespace zelt::config {
@@ -34,15 +35,7 @@ void WriteText(const std::string& path, std::string_view text) {
   std::ofstream(path, std::ios::binary) << text;
 }
 
-template <typename Body>
-std::string ErrorOf(Body&& body) {
-  try {
-    body();
-  } catch (const DriverError& e) {
-    return e.what();
-  }
-  return "no error";
-}
+using test::ErrorOf;
 
 // The kind rules hold for every backend.
 struct Backend {

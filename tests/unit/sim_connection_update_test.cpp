@@ -14,6 +14,7 @@
 #include "link/framed_orders.h"
 #include "motion/pulse_timer.h"
 #include "pointing/park_state.h"
+#include "support/checks.h"
 #include "support/sim_mount.h"
 
 namespace zelt::connection {
@@ -58,14 +59,7 @@ class NoSlewPark final : public pointing::ParkActions {
   void MarkParked() override {}
 };
 
-std::string UpdateError(Connection& connection) {
-  try {
-    connection.RetrieveDataAlphaDelta();
-  } catch (const DriverError& e) {
-    return e.what();
-  }
-  return "";
-}
+using test::UpdateError;
 
 TEST(ConnectionUpdate, ATrackingMountKeepsItsSkyPositionAndTheConsoleSeesTheRates) {
   Connected m;

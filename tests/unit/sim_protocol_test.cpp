@@ -132,6 +132,9 @@ TEST(SimProtocol, PartialAndGarbledReplies) {
 }
 
 // Only an accepted MoveSteps gets the stray byte, and the move still runs.
+// A stray byte equal to the acknowledge would be no fault at all.
+static_assert(kStrayByte != link::kAcknowledge);
+
 TEST(SimProtocol, StrayByteBeforeTheMoveAcknowledge) {
   FaultOptions faults;
   faults.strayBeforeAck = true;
@@ -139,7 +142,6 @@ TEST(SimProtocol, StrayByteBeforeTheMoveAcknowledge) {
   const auto count = link::EncodeStepCount(-300);
   EXPECT_EQ(wire.Framed(1, {link::MoveSteps, count[0], count[1], count[2], count[3]}, 0),
             (Bytes{kStrayByte, link::kAcknowledge}));
-  EXPECT_NE(kStrayByte, link::kAcknowledge);
   EXPECT_EQ(wire.Send({0xE1, link::StatusQuery}, kMs), Bytes{0}) << "moving";
   EXPECT_EQ(wire.Framed(1, {link::NominalRate}, kMs), Bytes{link::kAcknowledge});
   Bytes badChecksum = SimWire::Frame(0, {link::MoveSteps, 0, 0, 1, 0});

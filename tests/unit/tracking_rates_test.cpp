@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "common/error.h"
+#include "common/numbers.h"
 #include "link/framed_orders.h"
 #include "motion/tracking_rates.h"
 
@@ -29,6 +30,17 @@ class Recorder {
 std::vector<uint8_t> Bytes(const link::FramedOrder& o) {
   auto p = o.Payload();
   return {p.begin(), p.end()};
+}
+
+// The free rates from their definitions: the target's motion in radians per hour; Alpha's motor
+// runs at the sidereal rate in degrees per hour (15.0410686...) less the target's own motion,
+// Delta's at the target's motion; microsteps per second at 4608000 per turn.
+constexpr double kSiderealDegreesPerHour = 15.041068619585432842;
+double AlphaFreeRate(double raRate) {
+  return 4608000 * (kSiderealDegreesPerHour - raRate * 180 / kPi) / (360 * 3600);
+}
+double DeltaFreeRate(double decRate) {
+  return 4608000 * decRate / (2 * kPi * 3600);
 }
 
 SpeedRecord Speeds() {
@@ -123,7 +135,7 @@ TEST(TrackingRates, FreeRatesSignRules) {
     EXPECT_EQ(r.sent[0].place, "SetFreeSpeed");
     EXPECT_EQ(r.sent[0].order.bytes[5], c.sign) << c.dirDec << c.german << c.tubeWest;
     EXPECT_NEAR(std::abs(FreeRatesOf(s, c.german, c.tubeWest, 0, c.decRate).delta),
-                20.371832715762604, 1e-9);
+                DeltaFreeRate(0.1), 1e-9);
   }
 
   // Alpha: the motor runs at the sidereal rate less the target's own motion (radians per hour),
@@ -131,15 +143,15 @@ TEST(TrackingRates, FreeRatesSignRules) {
   for (const bool dirAD : {false, true}) {
     SpeedRecord s = Speeds();
     s.DIR_AD = dirAD;
-    EXPECT_NEAR(FreeRatesOf(s, false, false, 0.1, 0).alpha, 33.10752237609671, 1e-9);
-    EXPECT_NEAR(FreeRatesOf(s, true, true, -0.1, 0).alpha, 73.85118780762192, 1e-9);
+    EXPECT_NEAR(FreeRatesOf(s, false, false, 0.1, 0).alpha, AlphaFreeRate(0.1), 1e-9);
+    EXPECT_NEAR(FreeRatesOf(s, true, true, -0.1, 0).alpha, AlphaFreeRate(-0.1), 1e-9);
   }
   SpeedRecord s = Speeds();
   Recorder r;
   SetFreeRates(s, false, false, 0.1, 0.1, r.Send());
   ASSERT_EQ(r.sent.size(), 2u);
   EXPECT_EQ(r.sent[0].axis, 0);
-  EXPECT_EQ(Bytes(r.sent[0].order), Bytes(link::framed::SetRate(33.10752237609671)));
+  EXPECT_EQ(Bytes(r.sent[0].order), Bytes(link::framed::SetRate(AlphaFreeRate(0.1))));
   EXPECT_EQ(r.sent[1].axis, 1);
 }
 

@@ -336,36 +336,50 @@ Picture Capture(HWND window) {
     RedrawWindow(window, nullptr, nullptr,
                  RDW_INVALIDATE | RDW_ERASE | RDW_FRAME | RDW_UPDATENOW | RDW_ALLCHILDREN);
   });
-  std::this_thread::sleep_for(std::chrono::milliseconds(200));  // the display catches up
-  Picture picture;
-  OnMain([&] {
-    RECT r;
-    GetWindowRect(window, &r);
-    picture.width = r.right - r.left;
-    picture.height = r.bottom - r.top;
-    if (picture.width <= 0 || picture.height <= 0) return;
-    BITMAPINFO info{};
-    info.bmiHeader.biSize = sizeof info.bmiHeader;
-    info.bmiHeader.biWidth = picture.width;
-    info.bmiHeader.biHeight = -picture.height;
-    info.bmiHeader.biPlanes = 1;
-    info.bmiHeader.biBitCount = 32;
-    info.bmiHeader.biCompression = BI_RGB;
-    void* bits = nullptr;
-    HDC screen = GetDC(nullptr);
-    HDC memory = CreateCompatibleDC(screen);
-    HBITMAP bitmap = CreateDIBSection(screen, &info, DIB_RGB_COLORS, &bits, nullptr, 0);
-    HGDIOBJ old = SelectObject(memory, bitmap);
-    BitBlt(memory, 0, 0, picture.width, picture.height, screen, r.left, r.top, SRCCOPY);
-    GdiFlush();
-    const auto* pixels = static_cast<const uint32_t*>(bits);
-    picture.pixels.assign(pixels, pixels + static_cast<size_t>(picture.width) * picture.height);
-    for (uint32_t& p : picture.pixels) p &= 0xFFFFFF;
-    SelectObject(memory, old);
-    DeleteObject(bitmap);
-    DeleteDC(memory);
-    ReleaseDC(nullptr, screen);
-  });
+  // The window's pixels as the screen shows them.
+  const auto grab = [&] {
+    Picture picture;
+    OnMain([&] {
+      RECT r;
+      GetWindowRect(window, &r);
+      picture.width = r.right - r.left;
+      picture.height = r.bottom - r.top;
+      if (picture.width <= 0 || picture.height <= 0) return;
+      BITMAPINFO info{};
+      info.bmiHeader.biSize = sizeof info.bmiHeader;
+      info.bmiHeader.biWidth = picture.width;
+      info.bmiHeader.biHeight = -picture.height;
+      info.bmiHeader.biPlanes = 1;
+      info.bmiHeader.biBitCount = 32;
+      info.bmiHeader.biCompression = BI_RGB;
+      void* bits = nullptr;
+      HDC screen = GetDC(nullptr);
+      HDC memory = CreateCompatibleDC(screen);
+      HBITMAP bitmap = CreateDIBSection(screen, &info, DIB_RGB_COLORS, &bits, nullptr, 0);
+      HGDIOBJ old = SelectObject(memory, bitmap);
+      BitBlt(memory, 0, 0, picture.width, picture.height, screen, r.left, r.top, SRCCOPY);
+      GdiFlush();
+      const auto* pixels = static_cast<const uint32_t*>(bits);
+      picture.pixels.assign(pixels, pixels + static_cast<size_t>(picture.width) * picture.height);
+      for (uint32_t& p : picture.pixels) p &= 0xFFFFFF;
+      SelectObject(memory, old);
+      DeleteObject(bitmap);
+      DeleteDC(memory);
+      ReleaseDC(nullptr, screen);
+    });
+    return picture;
+  };
+  // The display has caught up with the painting when two grabs in a row agree.
+  Picture picture = grab();
+  WaitFor(
+      [&] {
+        Picture next = grab();
+        const bool same = next.width == picture.width && next.height == picture.height &&
+                          next.pixels == picture.pixels;
+        picture = std::move(next);
+        return same;
+      },
+      3000);
   return picture;
 }
 

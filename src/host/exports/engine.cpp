@@ -1,8 +1,8 @@
 // Motion exports: manual moves and stops, relative moves, speed questions, capabilities,
 // the console.
-#include "common/numbers.h"
 #include "console/console_control.h"
 #include "host/driver_state.h"
+#include "host/engine_moves.h"
 #include "host/exports/exports.h"
 #include "host/exports/library_instance.h"
 #include "host/out_argument.h"
@@ -34,10 +34,7 @@ Bool8 ZELT_STDCALL CloseEngineTelescopeDevice_DLL() {
 
 Bool8 ZELT_STDCALL MoveEngineDevice_DLL(uint8_t direction, uint8_t speedIndex) {
   return HostBool([&] {
-    DriverState& state = Driver();
-    state.axes.MoveTelescope(direction, speedIndex,
-                             zelt::motion::ExchangeNorthSouth(state.settings.Monture_Allemande,
-                                                              state.position.TubeWest()));
+    zelt::host::MoveEngine(Driver(), direction, speedIndex);
     return true;
   });
 }
@@ -63,11 +60,7 @@ Bool8 ZELT_STDCALL Stop_ALL_TelescopeEngineDevice_DLL() {
 Bool8 ZELT_STDCALL MoveOffsetDirectADEngineDevice_DLL(double alphaOffset, double deltaOffset,
                                                       uint32_t) {
   return HostBool([&] {
-    DriverState& state = Driver();
-    const zelt::SpeedRecord& v = state.settings.SpeedIntZELT;
-    state.axes.MoveOffsetSteps(zelt::RoundToInt32(v.Resol_AD * alphaOffset / zelt::kTwoPi),
-                               zelt::RoundToInt32(v.Resol_DEC * deltaOffset / zelt::kTwoPi),
-                               "MoveOffsetDirectAD");
+    zelt::host::MoveOffsetDirectAD(Driver(), alphaOffset, deltaOffset);
     return true;
   });
 }

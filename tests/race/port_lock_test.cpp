@@ -13,12 +13,14 @@
 #include <vector>
 
 #include "link/port_lock.h"
+#include "support/checks.h"
 
 namespace zelt::link {
 namespace {
 
+// Fails the test (instead of hanging it) when the waiters never come.
 void WaitForWaiters(const PortLock& lock, int count) {
-  while (lock.Waiters() < count) std::this_thread::yield();
+  ASSERT_TRUE(test::SpinUntil([&] { return lock.Waiters() >= count; })) << count << " waiters";
 }
 
 TEST(PortLock, UrgentWaiterGoesBeforeOrdinaryOnes) {

@@ -16,6 +16,7 @@
 #include "link/framed_orders.h"
 #include "position/parked_position.h"
 #include "position/sidereal.h"
+#include "support/checks.h"
 #include "support/log_texts.h"
 #include "support/sim_mount.h"
 
@@ -49,9 +50,7 @@ Startup Start(SimMount& m) {
   return s;
 }
 
-bool Contains(const std::vector<std::string>& lines, const std::string& text) {
-  return std::find(lines.begin(), lines.end(), text) != lines.end();
-}
+using test::Contains;
 
 TEST(ConnectionStartup, FixedPortReconcilesTheSettingsAndCalibratesOnTheLastPosition) {
   SimMount m;
