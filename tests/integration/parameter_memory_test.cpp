@@ -27,7 +27,7 @@ TEST(ParameterMemoryWithSimulator, AWriteSurvivesARestartAndReadsBack) {
   const std::pair<const char*, const char*> written[] = {
       {"Edit_V_Guidage_AD", "15.041"},    {"Edit_V_Corr_P_AD", "0"},
       {"Edit_V_Corr_M_AD", "7.52"},       {"Edit_V_Point_L_AD", "240.00"},
-      {"Edit_V_Point_R_AD", "40000.00"},  {"Edit_Resol_AD", "3210000"},
+      {"Edit_V_Point_R_AD", "40000.00"},  {"Edit_Resol_AD", "3200000"},
       {"Edit_V_Guidage_DEC", "0"},        {"Edit_V_Corr_P_DEC", "5.57"},
       {"Edit_V_Corr_M_DEC", "5.57"},      {"Edit_V_Point_L_DEC", "1280.00"},
       {"Edit_V_Point_R_DEC", "25600.00"}, {"Edit_Resol_DEC", "9216000"},
@@ -53,8 +53,7 @@ TEST(ParameterMemoryWithSimulator, AWriteSurvivesARestartAndReadsBack) {
   dialog.SetText("ComboBoxNumCOM", "1");
   Button_LireClick(sim.state().link.exchange(), ui, dialog);
   for (const auto& [field, text] : written) {
-    const std::string expected = std::string(field) == "Edit_Resol_AD" ? "3200000" : text;
-    EXPECT_EQ(dialog.Text(field), expected) << field;
+    EXPECT_EQ(dialog.Text(field), text) << field;
   }
   EXPECT_EQ(dialog.ItemIndex("ComboBox_Accel_AD"), 0);
   EXPECT_EQ(dialog.ItemIndex("ComboBox_Accel_DEC"), 3);

@@ -157,24 +157,26 @@ class TruthJudge {
   }
 
   // The counters the update took are the controller's, within what the axes ran during the
-  // call (the sky position follows from them by the calibration). A reading the jump check
-  // rejected keeps the position of the last one: true of a mount that did not move.
+  // call (the sky position follows from them by the calibration; counters that did not change
+  // since the last reading still move it by the sky's rotation). A reading the jump check
+  // rejected keeps the counters and the position of the last one: true of a mount that did not
+  // move.
   template <typename Value>
   std::string JudgePosition(const Call& call, const Value& value) {
     const Reading now = Position();
+    const double slack = call.seconds + 0.05;
+    const double offA = std::fabs(now.rawAlpha - value("counter0"));
+    const double offD = std::fabs(now.rawDelta - value("counter1"));
+    if (offA <= std::fabs(value("velocity0")) * slack + 2 &&
+        offD <= std::fabs(value("velocity1")) * slack + 2)
+      return "ok";
     const double skyOff =
         std::max(std::fabs(std::remainder(now.alpha - before_.alpha, 2 * 3.14159265358979323846)),
                  std::fabs(now.delta - before_.delta));
     if (now.rawAlpha == before_.rawAlpha && now.rawDelta == before_.rawDelta)
       return skyOff == 0 ? "kept" : "WRONG: position moved on kept counters";
-    const double slack = call.seconds + 0.05;
-    const double offA = std::fabs(now.rawAlpha - value("counter0"));
-    const double offD = std::fabs(now.rawDelta - value("counter1"));
-    if (offA > std::fabs(value("velocity0")) * slack + 2 ||
-        offD > std::fabs(value("velocity1")) * slack + 2)
-      return Format("WRONG: counters %d, %d, true %.0f, %.0f", now.rawAlpha, now.rawDelta,
-                    value("counter0"), value("counter1"));
-    return "ok";
+    return Format("WRONG: counters %d, %d, true %.0f, %.0f", now.rawAlpha, now.rawDelta,
+                  value("counter0"), value("counter1"));
   }
 
   HostDriver& driver_;
