@@ -39,6 +39,13 @@ void Connection::StopTimers() {
   // (the close frees it with the others).
   quietly([&] { parts_.backlashTimer.Disable(); });
   quietly([&] { parts_.park.timer().Disable(); });
+  // A park cannot go on without its timer: it ends rather than stay "parking" for ever (the
+  // error that stopped the timers reaches the host through the call that met it).
+  if (parts_.park.Parking()) {
+    parts_.park.ResetParking();
+    parts_.settings.backlash.Backlash_Activated = parts_.settings.backlash.savedActivated;
+    parts_.log.LogLine("TTimerPark", "Park: ended, the line failed");
+  }
   quietly([&] { parts_.slew.delayTimer().Disable(); });
 }
 

@@ -215,6 +215,11 @@ TEST(ConnectionUpdate, AnUpdateThatCannotReadInStepFailsAndKeepsThePosition) {
 
 TEST(ConnectionUpdate, ASilentControllerStopsTheTimersAndTheCloseStillWorks) {
   Connected m;
+  // A park under way, its backlash compensation saved on and switched off for the park.
+  NoSlewPark actions;
+  m.state->park.Sequence().Start(0, 0, 0, actions);
+  m.state->settings.backlash.savedActivated = true;
+  m.state->settings.backlash.Backlash_Activated = false;
   m.state->park.timer().Timer()->SetEnabled(true);
   ASSERT_TRUE(m.state->consoleTimer.Timer());
   m.state->consoleTimer.Timer()->SetEnabled(true);
@@ -226,6 +231,9 @@ TEST(ConnectionUpdate, ASilentControllerStopsTheTimersAndTheCloseStillWorks) {
   // A dead line costs one exchange, its three attempts.
   EXPECT_EQ(m.ports.Count(test::ScriptedSerialPorts::Event::Kind::Write) - writes, 3);
   EXPECT_FALSE(m.state->park.timer().Running());
+  // Without its timer the park would stay "parking" for ever: it ends, compensation back on.
+  EXPECT_FALSE(m.state->park.Parking());
+  EXPECT_TRUE(m.state->settings.backlash.Backlash_Activated);
   EXPECT_FALSE(m.state->pulses.AlphaTimer()->Enabled());
   // The console goes on refreshing: it shows the state once the line is back.
   EXPECT_TRUE(m.state->consoleTimer.Running());
