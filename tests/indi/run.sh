@@ -22,11 +22,19 @@ skip() {
   echo "indi tier: skipped ($1)"
   exit 77
 }
+# A piece scripts/setup installs: missing under CI is a fault of the set-up, not a skip.
+missing() {
+  if [ -n "${CI:-}" ]; then
+    echo "indi tier: FAILED ($1)"
+    exit 1
+  fi
+  skip "$1"
+}
 for tool in indiserver indi_setprop indi_getprop indi_eval python3; do
-  command -v "$tool" >/dev/null || skip "$tool is not installed (scripts/setup installs indi-bin)"
+  command -v "$tool" >/dev/null || missing "$tool is not installed (scripts/setup installs indi-bin)"
 done
-[ -x "$build/indi_zelt32" ] || skip "$build/indi_zelt32 was not built (libindi-dev missing?)"
-[ -x "$build/zelt32-sim" ] || skip "$build/zelt32-sim was not built"
+[ -x "$build/indi_zelt32" ] || missing "$build/indi_zelt32 was not built (libindi-dev missing?)"
+[ -x "$build/zelt32-sim" ] || missing "$build/zelt32-sim was not built"
 if [ -z "${ZELT_INDI_NAMESPACE:-}" ]; then
   command -v unshare >/dev/null && unshare -rn true 2>/dev/null ||
     skip "no private network namespace (unshare -rn) to keep indiserver on loopback"
