@@ -17,6 +17,8 @@ target_include_directories(zelt32_test_support PUBLIC tests)
 target_link_libraries(zelt32_test_support PUBLIC zelt32_core gtest gmock)
 
 add_executable(core32_unit_tests ${ZELT_CORE32_TESTS})
+# The Windows open-error mapping is plain numbers, checked on every build (as in tests.cmake).
+target_sources(core32_unit_tests PRIVATE src/platform/win32/open_fault_win32.cpp)
 target_link_libraries(core32_unit_tests PRIVATE zelt32_test_support gtest_main)
 # The emulator starts slowly: one run of the whole binary, not one per test.
 add_test(NAME core32_unit_tests COMMAND core32_unit_tests --gtest_brief=1)
