@@ -21,5 +21,8 @@ add_executable(core32_unit_tests ${ZELT_CORE32_TESTS})
 target_sources(core32_unit_tests PRIVATE src/platform/win32/open_fault_win32.cpp)
 target_link_libraries(core32_unit_tests PRIVATE zelt32_test_support gtest_main)
 # The emulator starts slowly: one run of the whole binary, not one per test.
-add_test(NAME core32_unit_tests COMMAND core32_unit_tests --gtest_brief=1)
+# The two-writer store test locks its file across processes, which the emulator's lock calls do
+# not carry: it spins there; it runs natively.
+add_test(NAME core32_unit_tests COMMAND core32_unit_tests --gtest_brief=1
+  --gtest_filter=-RegeditStoreTest.TwoProcessesWritingAtOnceLoseNoValue)
 set_tests_properties(core32_unit_tests PROPERTIES TIMEOUT 1500)
