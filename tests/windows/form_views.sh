@@ -13,6 +13,19 @@ zelt_need_display
 timeout 30 "$WINESERVER" -w 2>/dev/null || "$WINESERVER" -k 2>/dev/null || true
 # Without a window manager, Wine draws the title bars itself (and the pictures show them).
 "$WINE" reg add 'HKCU\Software\Wine\X11 Driver' /v Decorated /d N /f >/dev/null 2>&1 || true
+# The search window's scenario searches COM201..204: ports where something is connected that
+# never answers (a pty whose far end only reads), so the search stays on them a while.
+silent=()
+trap 'kill "${silent[@]}" 2>/dev/null || true' EXIT
+mkdir -p "$WINEPREFIX/dosdevices"
+for port in 201 202 203 204; do
+  rm -f "$WINEPREFIX/dosdevices/com$port"
+  socat -u "PTY,raw,echo=0,link=$WINEPREFIX/dosdevices/com$port" /dev/null &
+  silent+=($!)
+done
+for port in 201 202 203 204; do
+  for _ in $(seq 100); do [ -e "$WINEPREFIX/dosdevices/com$port" ] && break; sleep 0.05; done
+done
 cd "$ZELT_WIN64_DIR"
 if [ -n "${ZELT_SCREENS_DIR:-}" ]; then
   mkdir -p "$ZELT_SCREENS_DIR"

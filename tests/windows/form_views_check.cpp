@@ -1090,7 +1090,8 @@ void SearchScenario() {
   config::LinkSettings settings;
   link::PortExchange exchange(platform::SystemSerialPorts(), clock, log, settings);
   bool cancelled = false;
-  // Ports that do not exist: each costs the search a second, so the window stays a while.
+  // Silent ports (form_views.sh connects them to ptys that never answer): the probes wait their
+  // time-outs, so the window stays a while.
   link::TForm_scan_zelt search(exchange, {"201", "202", "203", "204"}, 0, 100, cancelled);
   Scenario(
       "the port search window", [&] { search.Show(platform::SystemUi()); },
