@@ -4,16 +4,14 @@
 #include <type_traits>
 
 #include "common/format.h"
+#include "link/memory_map.h"
 #include "link/orders.h"
 
 namespace zelt::connection {
 namespace {
 
-constexpr size_t kAccelAddress = 20;
-constexpr size_t kDirectionAddress = 21;
-constexpr size_t kResolutionHigh = 37;
-constexpr size_t kResolutionLow = 38;
-constexpr int32_t kResolutionUnit = 25600;
+using link::kAccelAddress;
+using link::kDirectionAddress;
 
 struct RateField {
   const char* name;
@@ -97,8 +95,9 @@ AxisReconciliation ReconcileAxis(int axis, const std::optional<link::ParameterBl
   result.logLines.push_back(std::string(f.dirName) + " = " + FlagText(speeds.*f.dir) + " / " +
                             FlagText(dir));
 
-  const int32_t resol =
-      (256 * block->bytes[kResolutionHigh] + block->bytes[kResolutionLow]) * kResolutionUnit;
+  // At most 65535 x 25600, within an int32.
+  const int32_t resol = static_cast<int32_t>(link::ResolutionFromBytes(
+      block->bytes[link::kResolHighAddress], block->bytes[link::kResolLowAddress]));
   if (resol != speeds.*f.resol && resol > 0) {
     speeds.*f.resol = resol;
     result.writes.push_back({f.resolName, resol});

@@ -7,7 +7,7 @@
 namespace zelt::link {
 
 int64_t ResolutionFromBytes(uint8_t high, uint8_t low) {
-  return (static_cast<int64_t>(high) * 256 + low) * 25600;
+  return (static_cast<int64_t>(high) * 256 + low) * kResolutionUnit;
 }
 
 std::array<FramedOrder, 10> AxisMemoryWrites(const AxisMemory& values) {

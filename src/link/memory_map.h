@@ -35,6 +35,8 @@ inline constexpr uint8_t kPaddleAddress = 42;
 inline constexpr std::array<uint8_t, 5> kRateAddresses = {
     kGuideRateAddress, kCorrPlusAddress, kCorrMinusAddress, kSlowRateAddress, kFastRateAddress};
 
+// The unit of the stored resolution, in microsteps per turn.
+inline constexpr int64_t kResolutionUnit = 25600;
 // The resolution stored in bytes 37 and 38: (high x 256 + low) x 25600 microsteps per turn.
 int64_t ResolutionFromBytes(uint8_t high, uint8_t low);
 

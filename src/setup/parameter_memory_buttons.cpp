@@ -16,7 +16,6 @@ namespace {
 constexpr const char* kPlace = "ParameterMemory";
 constexpr const char* kSuffixes[] = {"_AD", "_DEC"};
 constexpr const char* kAxisCaptions[] = {"Ascension Droite", "Déclinaison"};
-constexpr int64_t kResolutionUnit = 25600;
 constexpr int64_t kMostResolutionUnits = 65535;
 constexpr const char* kExpectWritableResolution =
     "un multiple de 25600, de 25600 à 1677696000, est attendu.";
