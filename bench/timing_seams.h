@@ -53,6 +53,7 @@ class TimedSerialPorts final : public platform::SerialPorts {
 
   void ListPorts(std::vector<std::string>& names) override { inner_.ListPorts(names); }
   platform::SerialHandle Open(const std::string& name) override { return inner_.Open(name); }
+  platform::OpenError LastOpenError() const override { return inner_.LastOpenError(); }
   void Close(platform::SerialHandle handle) override { inner_.Close(handle); }
   bool GetLineConfig(platform::SerialHandle handle, platform::LineConfig& config) override {
     return inner_.GetLineConfig(handle, config);

@@ -27,6 +27,7 @@ class StoppablePorts final : public platform::SerialPorts {
 
   void ListPorts(std::vector<std::string>& names) override { inner_.ListPorts(names); }
   platform::SerialHandle Open(const std::string& deviceName) override;
+  platform::OpenError LastOpenError() const override { return inner_.LastOpenError(); }
   void Close(platform::SerialHandle handle) override { inner_.Close(handle); }
   bool GetLineConfig(platform::SerialHandle handle, platform::LineConfig& config) override {
     return inner_.GetLineConfig(handle, config);
@@ -43,6 +44,9 @@ class StoppablePorts final : public platform::SerialPorts {
   bool Write(platform::SerialHandle handle, const uint8_t* bytes, uint32_t count,
              uint32_t& done) override;
   bool Read(platform::SerialHandle handle, uint8_t* bytes, uint32_t count, uint32_t& done) override;
+  uint32_t InputWaiting(platform::SerialHandle handle) override {
+    return inner_.InputWaiting(handle);
+  }
 
  private:
   platform::SerialPorts& inner_;

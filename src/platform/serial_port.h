@@ -92,7 +92,7 @@ class SerialPorts {
   virtual SerialHandle Open(const std::string& deviceName) = 0;
   // Why the calling thread's last Open returned 0; fault None after one that succeeded. Ports
   // that cannot tell always answer None.
-  virtual OpenError LastOpenError() const { return {}; }
+  virtual OpenError LastOpenError() const = 0;
   virtual void Close(SerialHandle handle) = 0;
 
   virtual bool GetLineConfig(SerialHandle handle, LineConfig& config) = 0;
@@ -114,7 +114,7 @@ class SerialPorts {
 
   // The count of bytes received and not read yet, without waiting. A port that cannot tell
   // answers 0.
-  virtual uint32_t InputWaiting(SerialHandle /*handle*/) { return 0; }
+  virtual uint32_t InputWaiting(SerialHandle handle) = 0;
 };
 
 // The operating system's ports.

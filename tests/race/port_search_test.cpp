@@ -66,6 +66,7 @@ class PortBank final : public platform::SerialPorts {
   bool Answered(int port) const { return Count(answered_, port) > 0; }
 
   void ListPorts(std::vector<std::string>&) override {}
+  platform::OpenError LastOpenError() const override { return {}; }  // cannot tell
   SerialHandle Open(const std::string& deviceName) override {
     const int port = platform::posix::ComNumber(deviceName);
     std::lock_guard<std::mutex> guard(lock_);
