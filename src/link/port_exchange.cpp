@@ -39,6 +39,11 @@ thread_local ExchangeWatch* currentWatch = nullptr;
 // The line is quiet once no byte came for this long: about ten character times at 19200 baud.
 constexpr uint32_t kQuietMs = 5;
 
+// How long after a reply went missing, came short or was found late the ends of readings are
+// still watched for late bytes. A controller answers only what it was asked: with every reply
+// whole and in time, no byte can be on its way and the watch would only cost its wait.
+constexpr double kLateReplyWindowDays = 10.0 / 86400.0;
+
 }  // namespace
 
 ExchangeWatch::ExchangeWatch(const PortExchange& link) : link_(link), previous_(currentWatch) {
@@ -166,6 +171,10 @@ uint32_t PortExchange::DiscardLateBytes(SerialHandle handle) {
 }
 
 bool PortExchange::SettleLine(SerialHandle handle) {
+  {
+    std::lock_guard<PortLock> lock(portLock_);
+    if (clock_.Now() >= lateReplyPossibleUntil_) return false;
+  }
   // The lock only for each look: an urgent stop may go out meanwhile.
   for (uint32_t ms = 0; ms < kQuietMs; ++ms) {
     clock_.Sleep(1);
@@ -212,6 +221,8 @@ void PortExchange::FlushWriteRead(SerialHandle handle, std::span<const uint8_t> 
       }
     }
     ExchangeWatch::Note(*this, outOfStep, countRead == 0);
+    if (outOfStep || countRead < countToRead)
+      lateReplyPossibleUntil_ = clock_.Now() + kLateReplyWindowDays;
     // A move order answered by anything but the acknowledge is followed by one more byte, which
     // takes the place of the first so that the next exchange starts in step.
     if (sent.size() >= 2 && sent[1] == MoveSteps && !received.empty() &&

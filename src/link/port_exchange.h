@@ -115,7 +115,9 @@ class PortExchange {
 
   // The end of a reading: waits a few character times for a reply that came behind the one
   // taken (a late byte read as an answer leaves the true answer on its way). Bytes that come are
-  // discarded as above and mark the exchange watches out of step; true then.
+  // discarded as above and mark the exchange watches out of step; true then. Only while a late
+  // reply is possible (within seconds of a reply that went missing, came short or came late);
+  // false at once otherwise.
   bool SettleLine(SerialHandle handle);
 
  private:
@@ -131,7 +133,8 @@ class PortExchange {
   platform::SerialPorts& ports_;
   platform::Clock& clock_;
   Log& log_;
-  PortLock portLock_;  // one exchange at a time, retries included
+  PortLock portLock_;                  // one exchange at a time, retries included
+  double lateReplyPossibleUntil_ = 0;  // Clock::Now(); under portLock_
   const config::LinkSettings& settings_;
 };
 

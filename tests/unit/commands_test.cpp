@@ -273,6 +273,35 @@ TEST(ExchangeInStep, LateBytesAreDiscardedAndTheExchangeIsOutOfStep) {
   }
 }
 
+// A controller answers only what it was asked: while every reply came whole and in time nothing
+// can be on its way, and the end of a reading costs no wait. Once a reply went missing, the ends
+// of readings are watched for some seconds, then no longer.
+TEST(ExchangeInStep, TheEndOfAReadingIsWatchedOnlyWhileALateReplyIsPossible) {
+  test::LinkParts parts;
+  SerialHandle handle = 0;
+  ASSERT_TRUE(parts.link.Open_Cod_Eng(1, handle));
+  ExchangeWatch watch(parts.link);
+  parts.port.Answer({0x11});
+  EXPECT_EQ(RawOrder(parts.link, handle, 0, CounterByteQuery, 1), 0x11);
+  const int64_t sleptBefore = parts.clock.SleptMilliseconds();
+  EXPECT_FALSE(parts.link.SettleLine(handle));
+  EXPECT_EQ(parts.clock.SleptMilliseconds(), sleptBefore);
+
+  parts.port.Silence();  // the first attempt's reply never comes: a second attempt answers
+  parts.port.Answer({0x22, 0x23});
+  EXPECT_EQ(RawOrder(parts.link, handle, 0, CounterByteQuery, 1), 0x22);
+  watch.Restart();
+  EXPECT_TRUE(parts.link.SettleLine(handle));
+  EXPECT_TRUE(watch.OutOfStep());
+
+  parts.clock.AdvanceMicroseconds(11'000'000);
+  parts.port.Answer({0x33});
+  EXPECT_EQ(RawOrder(parts.link, handle, 0, CounterByteQuery, 1), 0x33);
+  const int64_t sleptLater = parts.clock.SleptMilliseconds();
+  EXPECT_FALSE(parts.link.SettleLine(handle));
+  EXPECT_EQ(parts.clock.SleptMilliseconds(), sleptLater);
+}
+
 TEST(ExchangeInStep, ASecondAttemptIsOutOfStepAndThreeSilentOnesAreSilent) {
   test::LinkParts parts;
   SerialHandle handle = 0;
