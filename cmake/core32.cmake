@@ -15,8 +15,10 @@ list(FILTER ZELT_CORE32_TESTS EXCLUDE REGEX
 add_library(zelt32_test_support STATIC ${ZELT_CORE32_SUPPORT})
 target_include_directories(zelt32_test_support PUBLIC tests)
 target_link_libraries(zelt32_test_support PUBLIC zelt32_core gtest gmock)
+zelt_test_pch(zelt32_test_support)
 
 add_executable(core32_unit_tests ${ZELT_CORE32_TESTS})
+zelt_test_pch(core32_unit_tests)
 # The Windows open-error mapping is plain numbers, checked on every build (as in tests.cmake).
 target_sources(core32_unit_tests PRIVATE src/platform/win32/open_fault_win32.cpp)
 target_link_libraries(core32_unit_tests PRIVATE zelt32_test_support gtest_main)
