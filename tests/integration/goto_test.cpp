@@ -129,11 +129,11 @@ struct Landing {
 };
 
 // Calibrates on the start (the driver, and the judge on the simulator's counters at that
-// moment), slews to the target and judges the landing.
-Landing Goto(SimDriver& sim, const GotoCase& c) {
+// moment), slews to the target and judges the landing. `alphaByte`, `deltaByte`: the direction
+// bytes SetDirections wrote to the controller.
+Landing Goto(SimDriver& sim, const GotoCase& c, bool alphaByte, bool deltaByte) {
   DriverState& state = sim.state();
-  const SpeedRecord& speeds = state.settings.SpeedIntZELT;
-  test::TruthJudge judge(SimDriver::kResolution, speeds.DIR_AD, speeds.DIR_DEC);
+  test::TruthJudge judge(SimDriver::kResolution, alphaByte, deltaByte);
   state.settings.geometry.Passage_Interdit = c.passageInterdit;
   const bool tubeWest = state.settings.Monture_Allemande && c.h0 < 0;
   state.position.SetTubeWest(tubeWest);
@@ -199,7 +199,7 @@ TEST_P(GotoTable, LandsOnTheTargetForEveryDirectionCombination) {
     for (const auto& [name, c] : cases) {
       const std::string label =
           name + " DIR_AD=" + std::to_string(dirAd) + " DIR_DEC=" + std::to_string(dirDec);
-      const Landing landing = Goto(sim, c);
+      const Landing landing = Goto(sim, c, dirAd, dirDec);
       const double error = landing.trueError;
       EXPECT_LT(error, kTrueBoundArcsec) << label;
       EXPECT_LT(landing.reportedError, 5.0) << label;
