@@ -9,6 +9,7 @@
 #include <cmath>
 #include <cstdio>
 #include <exception>
+#include <optional>
 #include <stdexcept>
 
 #include "common/numbers.h"
@@ -17,6 +18,7 @@
 #include "pointing/slew_execution.h"
 #include "position/sidereal.h"
 #include "support/sim_driver.h"
+#include "support/sim_truth.h"
 
 namespace {
 
@@ -24,7 +26,6 @@ using zelt::test::SimDriver;
 
 constexpr double kLongitude = 0.1;
 constexpr double kLatitude = 0.8;
-constexpr double kArcsecPerRadian = 180 * 3600 / zelt::kPi;
 constexpr double kPrecisionArcsec = 120;
 constexpr uint32_t kBoundMs = 120000;
 
@@ -34,11 +35,14 @@ double RaAt(zelt::DriverState& state, double hourAngle) {
   return ra;
 }
 
-// The angle between two sky positions.
-double ArcsecBetween(double ra0, double dec0, double ra1, double dec1) {
-  const double c =
-      std::cos(ra0 - ra1) * std::cos(dec0) * std::cos(dec1) + std::sin(dec0) * std::sin(dec1);
-  return std::acos(std::clamp(c, -1.0, 1.0)) * kArcsecPerRadian;
+// The simulator's snapshot once both axes rest.
+zelt::test::SimTruth TruthAtRest(SimDriver& sim, zelt::DriverState& state) {
+  for (int attempt = 0; attempt < 100; ++attempt) {
+    const std::optional<zelt::test::SimTruth> truth = sim.Truth();
+    if (truth && truth->AtRest()) return *truth;
+    zelt::host::RefreshPosition(state);  // one more order, one more snapshot
+  }
+  throw std::runtime_error("the simulator's axes do not come to rest");
 }
 
 struct Target {
@@ -52,19 +56,24 @@ int main() {
     SimDriver::Options options;
     options.logEnabled = false;
     options.simArguments = {"--pace"};
+    options.truth = true;
     SimDriver sim(options);
     zelt::DriverState& state = sim.state();
     zelt::SettingsRecords& s = state.settings;
     s.Monture_Allemande = false;  // a fork: no flip, the targets stay on one side
     s.Latitude = kLatitude;
     s.Longitude = kLongitude;
-    zelt::host::CalibrateOn(state, RaAt(state, -0.3), 0.5);
+    const double ra0 = RaAt(state, -0.3);
+    zelt::host::CalibrateOn(state, ra0, 0.5);
+    zelt::test::TruthJudge judge(SimDriver::kResolution, false, false);  // direction bytes 0
+    judge.Calibrate(TruthAtRest(sim, state), ra0, 0.5, -0.3, false);
     // Moves of 3 to 25 degrees on one axis or both, east and west, up and down.
     const Target targets[] = {{-0.25, 0.55}, {-0.10, 0.45}, {0.20, 0.70},
                               {0.05, 0.30},  {-0.30, 0.30}, {0.15, 0.60}};
     std::printf(
-        "GoTo error: angle between the target and the position read after the slew, fork "
-        "mount, simulator's pointing rate %.0f microsteps/s, paced line\n",
+        "GoTo error: angle between the target and where the tube truly points after the slew "
+        "(and the position the driver reports), fork mount, simulator's pointing rate %.0f "
+        "microsteps/s, paced line\n",
         SimDriver::kFastPointingRate);
     double worst = 0;
     for (const Target& t : targets) {
@@ -87,13 +96,17 @@ int main() {
           std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
       if (!zelt::host::RefreshPosition(state)) throw std::runtime_error("no position");
       const zelt::position::PositionRecord at = state.position.Position();
-      const double error = ArcsecBetween(at.Alpha, at.Delta, targetRa, t.dec);
+      const zelt::test::SkyPoint target{targetRa, t.dec};
+      const double error =
+          zelt::test::ArcsecBetween(judge.Pointing(TruthAtRest(sim, state)), target);
+      const double reported = zelt::test::ArcsecBetween({at.Alpha, at.Delta}, target);
       worst = std::max(worst, error);
-      std::printf("  to hour angle %+.2f rad, dec %.2f rad: %.1f s, error %.2f arcsec\n",
-                  t.hourAngle, t.dec, seconds, error);
+      std::printf(
+          "  to hour angle %+.2f rad, dec %.2f rad: %.1f s, error %.2f arcsec (reported %.2f)\n",
+          t.hourAngle, t.dec, seconds, error, reported);
       std::fflush(stdout);
     }
-    std::printf("worst GoTo error %.2f arcsec (ratio to the 120 arcsec slew precision %.4f)\n",
+    std::printf("worst true GoTo error %.2f arcsec (ratio to the 120 arcsec slew precision %.4f)\n",
                 worst, worst / kPrecisionArcsec);
   } catch (const std::exception& e) {
     std::fprintf(stderr, "goto_error: %s\n", e.what());

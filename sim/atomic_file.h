@@ -10,4 +10,9 @@ namespace zelt::sim {
 // Raises DriverError ("Cannot write <path>") on failure; the target is then untouched.
 void ReplaceFile(const std::string& path, const std::string& text);
 
+// The same for a file only read while the simulator runs: readers still see the old file or the
+// new one, but nothing waits for the disk, so that a file rewritten after every order does not
+// slow the controller's answers (a crash may lose it).
+void ReplaceFileForReaders(const std::string& path, const std::string& text);
+
 }  // namespace zelt::sim

@@ -10,7 +10,8 @@
 // Shaft and counter:
 // - The shaft turns in the + sense for a positive rate, for tracking, for a positive MoveSteps
 //   count and for the manual moves X, G and D; the − sense for the others. On the Alpha axis +
-//   is the sky's sense: the hour angle grows, so tracking keeps a star still.
+//   is the sky's sense: the hour angle grows, so tracking keeps a star still. On the Delta axis
+//   + is north while the tube is on its normal side, south once it has gone over the pole.
 // - The counter counts the shaft's whole steps against its sense, unless the direction byte
 //   (memory 21) is 1, then with it. Writing the byte turns the sense of counting from then on;
 //   the count itself does not jump.

@@ -207,7 +207,7 @@ void Server::ResetConnection() {
 void Server::WriteTruth(int64_t nowUs) {
   if (options_.truthFile.empty()) return;
   try {
-    ReplaceFile(options_.truthFile, TruthText(model_, nowUs));
+    ReplaceFileForReaders(options_.truthFile, TruthText(model_, nowUs));
   } catch (const std::exception& e) {
     std::fprintf(stderr, "zelt32-sim: %s\n", e.what());
   }

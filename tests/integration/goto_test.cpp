@@ -1,12 +1,16 @@
 // GoTo and park against the simulator: from a known calibration, the slew code moves the
-// simulated axes and the position the driver then reports lies on the target, for fork and
-// German mounts, both hemispheres and every combination of the two direction settings. The
-// simulator's pointing rate is raised so that a meridian flip (half a turn) stays short.
+// simulated axes and the tube lands on the target, for fork and German mounts, both hemispheres
+// and every combination of the two direction settings. The landing is judged by the simulator's
+// own counters through the test's own geometry (support/sim_truth.h), so that a sign error made
+// both in reading the counters and in planning cannot pass; the position the driver reports must
+// agree too. The simulator's pointing rate is raised so that a meridian flip (half a turn) stays
+// short.
 #include <gtest/gtest.h>
 
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
+#include <optional>
 #include <ostream>
 #include <string>
 
@@ -18,7 +22,9 @@
 #include "link/replies.h"
 #include "pointing/slew_execution.h"
 #include "position/sidereal.h"
+#include "support/checks.h"
 #include "support/sim_driver.h"
+#include "support/sim_truth.h"
 
 namespace zelt::pointing {
 namespace {
@@ -29,6 +35,13 @@ constexpr double kLongitude = 0.1;
 constexpr double kArcsecPerRadian = 180 * 3600 / kPi;
 constexpr double kFastRate = 400000;  // microsteps per second: timer 200
 constexpr uint32_t kBoundMs = 60000;
+// How far the tube may truly land from the target. The driver pairs each counter reading with
+// its clock at one end of the reading (after it at the calibration, before it at an update), so
+// its sky position lags by the sky's turn during a reading, 15" a second: a few arc seconds
+// here, more on a loaded machine. A quarter of the 120" precision the driver reports to the
+// host leaves two seconds of such lag; a sign error in either axis misses by twice the move, at
+// least 4000" in these tables.
+constexpr double kTrueBoundArcsec = 30;
 
 bool Send(DriverState& state, const link::FramedOrder& order, int axis) {
   std::string reply;
@@ -59,9 +72,21 @@ double RaAt(DriverState& state, double hourAngle) {
 }
 
 double ArcsecBetween(double ra0, double dec0, double ra1, double dec1) {
-  const double c =
-      std::cos(ra0 - ra1) * std::cos(dec0) * std::cos(dec1) + std::sin(dec0) * std::sin(dec1);
-  return std::acos(std::clamp(c, -1.0, 1.0)) * kArcsecPerRadian;
+  return test::ArcsecBetween({ra0, dec0}, {ra1, dec1});
+}
+
+// The simulator's snapshot once both axes rest (the last order may have been sent while a ramp
+// ended): fails the test when none comes.
+test::SimTruth TruthAtRest(SimDriver& sim, DriverState& state) {
+  std::optional<test::SimTruth> truth;
+  const bool rest = test::SpinUntil([&] {
+    truth = sim.Truth();
+    if (truth && truth->AtRest()) return true;
+    host::RefreshPosition(state);  // one more order, one more snapshot
+    return false;
+  });
+  EXPECT_TRUE(rest) << "the simulator's axes never came to rest";
+  return truth.value_or(test::SimTruth{});
 }
 
 // Waits for the slew's end while polling the position as a host does (here twice a second: the
@@ -97,11 +122,24 @@ struct GotoCase {
   bool passageInterdit;
 };
 
-// Calibrates on the start, slews to the target and returns the error of the reported position.
-double Goto(DriverState& state, const GotoCase& c) {
+struct Landing {
+  double trueError;      // arc seconds between the target and where the tube truly points
+  double reportedError;  // the same for the position the driver reports
+  bool tubeOverThePole;  // where the counters truly put the tube
+};
+
+// Calibrates on the start (the driver, and the judge on the simulator's counters at that
+// moment), slews to the target and judges the landing. `alphaByte`, `deltaByte`: the direction
+// bytes SetDirections wrote to the controller.
+Landing Goto(SimDriver& sim, const GotoCase& c, bool alphaByte, bool deltaByte) {
+  DriverState& state = sim.state();
+  test::TruthJudge judge(SimDriver::kResolution, alphaByte, deltaByte);
   state.settings.geometry.Passage_Interdit = c.passageInterdit;
-  state.position.SetTubeWest(state.settings.Monture_Allemande && c.h0 < 0);
-  host::CalibrateOn(state, RaAt(state, c.h0), c.dec0);
+  const bool tubeWest = state.settings.Monture_Allemande && c.h0 < 0;
+  state.position.SetTubeWest(tubeWest);
+  const double ra0 = RaAt(state, c.h0);
+  host::CalibrateOn(state, ra0, c.dec0);
+  judge.Calibrate(TruthAtRest(sim, state), ra0, c.dec0, c.h0, tubeWest);
   double ra = RaAt(state, c.h1);
   const double targetRa = ra;
   EXPECT_EQ(state.slewing->Start(ra, c.dec1, state.settings.Latitude, kLongitude),
@@ -109,7 +147,9 @@ double Goto(DriverState& state, const GotoCase& c) {
   WaitForTheSlew(state);
   EXPECT_TRUE(host::RefreshPosition(state));
   const position::PositionRecord at = state.position.Position();
-  return ArcsecBetween(at.Alpha, at.Delta, targetRa, c.dec1);
+  const test::SkyPoint truly = judge.Pointing(TruthAtRest(sim, state));
+  return {test::ArcsecBetween(truly, {targetRa, c.dec1}),
+          ArcsecBetween(at.Alpha, at.Delta, targetRa, c.dec1), truly.tubeOverThePole};
 }
 
 struct MountCase {
@@ -123,6 +163,12 @@ void PrintTo(const MountCase& m, std::ostream* out) {
 
 class GotoTable : public ::testing::TestWithParam<MountCase> {};
 
+SimDriver::Options TruthOptions() {
+  SimDriver::Options options;
+  options.truth = true;
+  return options;
+}
+
 // Both pointing rules of the fork mount (the anti-meridian rule on two of the four direction
 // combinations), the German mount without and with a flip, all four combinations of DIR_AD and
 // DIR_DEC. Moves of about a degree, and one flip (half a turn) per hemisphere.
@@ -131,7 +177,7 @@ TEST_P(GotoTable, LandsOnTheTargetForEveryDirectionCombination) {
   const double sigma = GetParam().sigma;
   double worst = 0;
   std::string worstCase;
-  SimDriver sim;
+  SimDriver sim(TruthOptions());
   DriverState& state = sim.state();
   Quicken(state);
   Site(state, german, 0.8 * sigma);
@@ -153,17 +199,22 @@ TEST_P(GotoTable, LandsOnTheTargetForEveryDirectionCombination) {
     for (const auto& [name, c] : cases) {
       const std::string label =
           name + " DIR_AD=" + std::to_string(dirAd) + " DIR_DEC=" + std::to_string(dirDec);
-      const double error = Goto(state, c);
-      EXPECT_LT(error, 5.0) << label;
-      // The side the counters now give: kept, or changed by the flip.
-      if (german) EXPECT_EQ(state.position.TubeWest(), name == "german") << label;
+      const Landing landing = Goto(sim, c, dirAd, dirDec);
+      const double error = landing.trueError;
+      EXPECT_LT(error, kTrueBoundArcsec) << label;
+      EXPECT_LT(landing.reportedError, 5.0) << label;
+      // The side: kept, or changed by the flip, truly and as the driver reads it.
+      if (german) {
+        EXPECT_EQ(landing.tubeOverThePole, name == "german") << label;
+        EXPECT_EQ(state.position.TubeWest(), name == "german") << label;
+      }
       if (error > worst) {
         worst = error;
         worstCase = label;
       }
     }
   }
-  std::printf("[ GOTO     ] %s %s: worst error %.3f arcsec (%s)\n", german ? "German" : "fork",
+  std::printf("[ GOTO     ] %s %s: worst true error %.3f arcsec (%s)\n", german ? "German" : "fork",
               sigma > 0 ? "north" : "south", worst, worstCase.c_str());
 }
 
@@ -180,11 +231,14 @@ INSTANTIATE_TEST_SUITE_P(Mounts, GotoTable,
 // A GoTo asked while an axis still runs a manual move at the pointing speed (which never ends by
 // itself) stops it, plans from where the mount then rests, and lands as a GoTo from rest does.
 TEST(Goto, AGotoAskedWhileAnAxisMovesLandsOnTheTarget) {
-  SimDriver sim;
+  SimDriver sim(TruthOptions());
   DriverState& state = sim.state();
   Quicken(state);
   Site(state, false, 0.8);
-  host::CalibrateOn(state, RaAt(state, -0.3), 0.5);
+  test::TruthJudge judge(SimDriver::kResolution, false, false);
+  const double ra0 = RaAt(state, -0.3);
+  host::CalibrateOn(state, ra0, 0.5);
+  judge.Calibrate(TruthAtRest(sim, state), ra0, 0.5, -0.3, false);
   state.axes.StartManualMove(3, 0, false);  // Alpha at the fast pointing speed
   state.waiter.WaitWhile("goto test", [] { return true; }, {300});
   ASSERT_TRUE(state.axes.AxisMoving(0));
@@ -195,15 +249,20 @@ TEST(Goto, AGotoAskedWhileAnAxisMovesLandsOnTheTarget) {
   ASSERT_TRUE(host::RefreshPosition(state));
   const position::PositionRecord at = state.position.Position();
   EXPECT_LT(ArcsecBetween(at.Alpha, at.Delta, targetRa, 0.6), 5.0);
+  EXPECT_LT(test::ArcsecBetween(judge.Pointing(TruthAtRest(sim, state)), {targetRa, 0.6}),
+            kTrueBoundArcsec);
 }
 
 TEST(Goto, ParkThenReconnectThenUnpark) {
-  SimDriver sim;
+  SimDriver sim(TruthOptions());
   DriverState& state = sim.state();
   Quicken(state);
   Site(state, false, 0.8);
   state.settings.backlash.Backlash_Activated = true;  // kept off during the park
-  host::CalibrateOn(state, RaAt(state, 0.25), 0.35);
+  test::TruthJudge judge(SimDriver::kResolution, false, false);
+  const double ra0 = RaAt(state, 0.25);
+  host::CalibrateOn(state, ra0, 0.35);
+  judge.Calibrate(TruthAtRest(sim, state), ra0, 0.35, 0.25, false);
 
   const double parkHourAngle = 0.3;
   const double parkDec = 0.4;
@@ -222,6 +281,13 @@ TEST(Goto, ParkThenReconnectThenUnpark) {
   const double decError = std::fabs(at.Delta - parkDec) * kArcsecPerRadian;
   EXPECT_LT(hourAngleError, 5.0);
   EXPECT_LT(decError, 5.0);
+  // Where the simulator's counters truly hold the tube, tracking stopped.
+  const test::SimTruth parked = TruthAtRest(sim, state);
+  EXPECT_TRUE(parked.parked);
+  EXPECT_EQ(parked.velocity[0], 0.0);
+  const test::SkyPoint truly = judge.Pointing(parked);
+  EXPECT_LT(std::fabs(truly.hourAngle - parkHourAngle) * kArcsecPerRadian, kTrueBoundArcsec);
+  EXPECT_LT(std::fabs(truly.dec - parkDec) * kArcsecPerRadian, kTrueBoundArcsec);
   std::printf("[ PARK     ] hour angle error %.3f arcsec, declination error %.3f arcsec\n",
               hourAngleError, decError);
   const std::unique_ptr<platform::SettingsStore> store = state.settingsStore.Open();

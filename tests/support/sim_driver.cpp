@@ -38,9 +38,11 @@ SimDriver::Order ParseOrder(const std::string& line) {
 
 }  // namespace
 
-SimDriver::SimDriver(const Options& options) : orderLog_(folder_.path() + "/orders.log") {
+SimDriver::SimDriver(const Options& options)
+    : orderLog_(folder_.path() + "/orders.log"), truthFile_(folder_.path() + "/truth") {
   const std::string link = folder_.path() + "/link";
   std::vector<std::string> arguments = {"--order-log", orderLog_};
+  if (options.truth) arguments.insert(arguments.end(), {"--truth", truthFile_});
   if (options.overTcp)
     arguments.insert(arguments.begin(), {"--tcp", "0"});
   else

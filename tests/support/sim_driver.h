@@ -18,6 +18,7 @@
 #include "config/memory_settings.h"
 #include "host/driver_state.h"
 #include "support/sim_process.h"
+#include "support/sim_truth.h"
 #include "support/temp_folder.h"
 #include "support/test_driver.h"
 #include "support/thread_signal.h"
@@ -39,6 +40,7 @@ class SimDriver {
     platform::SerialPorts* serialPorts = nullptr;
     platform::HiResBackend* hiResBackend = nullptr;
     platform::Ui* ui = nullptr;  // null: a RecordingUi that closes a dialog left open after 10 s
+    bool truth = false;          // the simulator writes its truth file (Truth())
   };
 
   // One order line of the simulator: `<µs> <axis> <Name>[ <hex arguments>][ unanswered]`.
@@ -83,12 +85,16 @@ class SimDriver {
   // Stops the simulator: the controller is unplugged (its pty goes away).
   void StopSimulator() { sim_->Stop(); }
 
+  // The simulator's last truth snapshot (Options::truth), or nothing when there is none yet.
+  std::optional<SimTruth> Truth() const { return ReadSimTruth(truthFile_); }
+
   // The driver's log lines (texts after the stamps).
   std::vector<std::string> LogTexts() const;
 
  private:
   TempFolder folder_;
   std::string orderLog_;
+  std::string truthFile_;
   std::optional<SimProcess> sim_;
   RecordingUi ui_;
   config::MemorySettings settings_;

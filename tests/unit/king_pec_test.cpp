@@ -88,13 +88,17 @@ TEST(TrackingUpdate, KingAtThePoleSendsTheTrackingRate) {
 // King's rate is slower than sidereal: at the zenith (declination = latitude, hour angle 0) it
 // is the sidereal rate x (1 - 0.000277), 15.0369"/s against 15.0411"/s.
 TEST(TrackingUpdate, KingAtTheZenithTracksSlowerThanSidereal) {
+  // The sky turns 360° (1296000") in a sidereal day of 86164.0905 s.
+  const double sidereal = 1296000 / 86164.0905;
   TrackingRateInputs in = Inputs();
   in.kingActive = true;
   in.declination = in.latitude;
   in.hourAngle = 0;
-  in.trackingRate = 15.041068619585432842;
+  in.trackingRate = sidereal;
   const TrackingRateUpdate u = ComputeTrackingRate(in);
-  EXPECT_NEAR(u.rate, 15.041068619585432842 * (1 - 0.000277), 1e-12);
+  // At the zenith the vector evaluation's ratio is 1: the factor is 1 - 0.000277.
+  EXPECT_NEAR(KingByVectors(in.latitude, in.declination, 0), 1 - 0.000277L, 1e-15L);
+  EXPECT_NEAR(u.rate, sidereal * (1 - 0.000277), 1e-12);
   EXPECT_NEAR(u.rate, 15.0369, 1e-4);
 }
 
@@ -122,8 +126,12 @@ TEST(TrackingUpdate, PecHarmonicsOfTheWormPhase) {
   in.pec.period[5] = 100, in.pec.amplitude[5] = 50;  // slots past 4 are not used
   const TrackingRateUpdate u = ComputeTrackingRate(in);
   EXPECT_DOUBLE_EQ(u.pecPosition, 120);
-  // 2 pi A / T x sin(2 pi / T x (i (P + phase) + 15.041)), summed; rate x (1 - S).
-  EXPECT_NEAR(u.rate, 96.312577617976, 1e-10);
+  // Harmonic i: 2π A / T × sin(2π / T × (i (P + phase) + Δ)), Δ = 15.041" of sky in the 1000 ms
+  // update; the rate is multiplied by 1 − their sum.
+  const double delta = 1000 * 15.041 / 1000;
+  const double first = 2 * kPiL * 2 / 480 * std::sin(2 * kPiL / 480 * (1 * (120 + 10) + delta));
+  const double second = 2 * kPiL * 0.5 / 240 * std::sin(2 * kPiL / 240 * (2 * (120 + 30) + delta));
+  EXPECT_NEAR(u.rate, 100 * (1 - (first + second)), 1e-10);
   EXPECT_EQ(u.lines[0], "PEC update start");
   EXPECT_EQ(u.lines[1], "Periode=480");
   EXPECT_EQ(u.lines[2], "Periode=240");

@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
+
 #include "common/error.h"
 #include "common/numbers.h"
 #include "pointing/slew_sequence.h"
@@ -9,9 +11,12 @@
 namespace zelt::pointing {
 namespace {
 
-// hE = -0.3 - pi/2, hW = 0.3 + pi/2, DE = 0.8 - pi/2, DW = pi/2 - 0.8 on a northern site.
-constexpr double kHE = -1.8707963267948966;
-constexpr double kHW = 1.8707963267948966;
+// The zone limits of the northern site built by Order() (critical hour angles ±0.3, critical
+// declinations 0.8): hE = hE0 − π/2, hW = hW0 + π/2, DE = dE − π/2, DW = π/2 − dW.
+constexpr double kHE = -0.3 - kPi / 2;
+constexpr double kHW = 0.3 + kPi / 2;
+constexpr double kDE = 0.8 - kPi / 2;
+constexpr double kDW = kPi / 2 - 0.8;
 
 GermanOrderInput Order(double latitude, double r, double a0, double d0, double a1, double d1,
                        bool tubeWest) {
@@ -40,24 +45,35 @@ TEST(SlewOrder, GermanRulesAcrossBothZones) {
     double trigger;  // a Delta angle when Delta goes first
     bool afterFirstStops;
   } cases[] = {
-      {"1 leave east", 2, -2.5, -0.5, -1.0, -0.5, false, FirstAxis::Alpha, -2.0061944901923447,
-       false},
+      // Rule 1: hE − u, u = |DE − D0| / r.
+      {"1 leave east", 2, -2.5, -0.5, -1.0, -0.5, false, FirstAxis::Alpha,
+       kHE - std::fabs(kDE - -0.5) / 2, false},
+      // Rule 2, u = |DE − D1| / r, s = D1 − D0: Delta first when −s / r > A0 − hE + u, trigger
+      // D1 + r (A0 − hE + u); else Alpha first, trigger hE − (s + u) / r.
       {"2 enter east, Delta first", 2, -1.7, -0.2, -2.8, -1.2, false, FirstAxis::Delta,
-       -0.4292036732051032, false},
+       -1.2 + 2 * (-1.7 - kHE + std::fabs(kDE - -1.2) / 2), false},
       {"2 enter east, Alpha first", 2, -1.5, -0.2, -2.8, -1.2, false, FirstAxis::Alpha,
-       -1.4780972450961725, false},
+       kHE - (-1.0 + std::fabs(kDE - -1.2) / 2) / 2, false},
       {"2 enter east, trigger below hE", 2, -1.5, -1.1, -2.8, -1.2, false, FirstAxis::Alpha,
-       -1.9280972450961724, true},
-      {"3 leave west", 2, 2.5, 0.5, 1.0, 0.5, true, FirstAxis::Alpha, 2.0061944901923447, false},
+       kHE - (-0.1 + std::fabs(kDE - -1.2) / 2) / 2, true},
+      // Rule 3: hW + u, u = |DW − D0| / r.
+      {"3 leave west", 2, 2.5, 0.5, 1.0, 0.5, true, FirstAxis::Alpha,
+       kHW + std::fabs(kDW - 0.5) / 2, false},
+      // Rule 4, u = |DW − D1| / r: Delta first, trigger D1 − r (hW − A0 + u); Alpha first,
+      // trigger hW − (s − u) / r.
       {"4 enter west, Delta first", 2, 1.7, 0.2, 2.8, 1.2, true, FirstAxis::Delta,
-       0.4292036732051032, false},
+       1.2 - 2 * (kHW - 1.7 + std::fabs(kDW - 1.2) / 2), false},
       {"4 enter west, trigger above hW", 2, 1.5, 1.1, 2.8, 1.2, true, FirstAxis::Alpha,
-       1.9280972450961724, true},
-      {"5 west, Delta up first", 2, -0.5, 0.2, 0.5, 0.6, true, FirstAxis::Alpha, 0.3, false},
-      {"5 east, Delta down first", 2, 0.5, -0.2, -0.5, -0.6, false, FirstAxis::Alpha, -0.3, false},
+       kHW - (0.1 - std::fabs(kDW - 1.2) / 2) / 2, true},
+      // Rule 5: A1 − s / r.
+      {"5 west, Delta up first", 2, -0.5, 0.2, 0.5, 0.6, true, FirstAxis::Alpha, 0.5 - 0.4 / 2,
+       false},
+      {"5 east, Delta down first", 2, 0.5, -0.2, -0.5, -0.6, false, FirstAxis::Alpha,
+       -0.5 - -0.4 / 2, false},
       {"between, Delta down on west", 2, -0.5, 0.6, 0.5, 0.2, true, FirstAxis::Together, 0, false},
       // Rule 2 wants Delta first, rule 3 then Alpha first: rule 3 decides alone.
-      {"2 then 3", 0.1, 2.5, 0.75, -2.8, -0.75, true, FirstAxis::Alpha, 2.078759594743862, false},
+      {"2 then 3", 0.1, 2.5, 0.75, -2.8, -0.75, true, FirstAxis::Alpha,
+       kHW + std::fabs(kDW - 0.75) / 0.1, false},
   };
   for (const auto& c : cases) {
     for (double latitude : {0.8, -0.8}) {
@@ -80,9 +96,10 @@ TEST(SlewOrder, ForkLowersTheDeclinationLast) {
     FirstAxis first;
     double trigger;
   } cases[] = {
-      {1.0, 0.3, FirstAxis::Together, 0},   // declination rising: both at once
-      {1.0, -0.2, FirstAxis::Alpha, 0.4},   // H1 - 0.2 / r
-      {-1.0, -0.2, FirstAxis::Alpha, 0.8},  // H1 + 0.2 / r
+      {1.0, 0.3, FirstAxis::Together, 0},  // declination rising: both at once
+      // H1 + ΔD / r moving up, H1 − ΔD / r moving down (H1 0.6, r 1).
+      {1.0, -0.2, FirstAxis::Alpha, 0.6 + -0.2 / 1.0},
+      {-1.0, -0.2, FirstAxis::Alpha, 0.6 - -0.2 / 1.0},
       {0.3, -0.8, FirstAxis::Together, 0},  // the Delta move is the longer one
   };
   for (const auto& c : cases) {

@@ -191,7 +191,11 @@ TEST(TrackingRates, RateQuestions) {
   EXPECT_DOUBLE_EQ(CurrentSpeedRatioRA(26.74, 53.48), 0.5);
   EXPECT_EQ(CurrentSpeedRatioRA(26.74, 0), 0);  // no ratio: 0
   EXPECT_EQ(CurrentSpeedDEC(0, 4608000), 0);
-  EXPECT_DOUBLE_EQ(CurrentSpeedDEC(4608000, 4608000), 86164.48374443188618);
+  // The Delta rate in turns per day, the export's day being 86164.48374443188618 s: an axis
+  // that turns once in that time reads 1, twice as fast on a coarser axis 2.
+  const double day = 86164.48374443188618;
+  EXPECT_DOUBLE_EQ(CurrentSpeedDEC(4608000 / day, 4608000), 1.0);
+  EXPECT_DOUBLE_EQ(CurrentSpeedDEC(2 * 2304000 / day, 2304000), 2.0);
   EXPECT_EQ(CurrentSpeedDEC(10, 0), 1.0);  // no value: 1
 
   const KingPecAnswer a = KingPecState(true, false);

@@ -1,6 +1,7 @@
 // The port search against the simulator program on a pty mapped as COM1: the short probe
 // attempts find a real controller, a slow one is not passed over for a quick one after it, and a
-// cancel on a silent one stops the probe under way.
+// cancel on a silent one stops the probe under way. The search's threads run under
+// ThreadSanitizer too.
 #include <gtest/gtest.h>
 
 #include <stdlib.h>

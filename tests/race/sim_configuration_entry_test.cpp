@@ -1,6 +1,7 @@
 // The configuration entry against the simulator on a pty mapped as COM1, with scripted answers:
 // the search, the fixed port, the firmware check, and what OK and Cancel leave in the settings
-// store, the settings file and the driver's memory.
+// store, the settings file and the driver's memory. The search probes the ports from threads of
+// its own, so these run under ThreadSanitizer too.
 #include "setup/configuration_entry.h"
 
 #include <gtest/gtest.h>
