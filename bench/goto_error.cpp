@@ -13,7 +13,6 @@
 
 #include "common/numbers.h"
 #include "host/driver_state.h"
-#include "host/pointing_hooks.h"
 #include "pointing/slew_execution.h"
 #include "position/sidereal.h"
 #include "support/sim_driver.h"
@@ -58,7 +57,7 @@ int main() {
     s.Monture_Allemande = false;  // a fork: no flip, the targets stay on one side
     s.Latitude = kLatitude;
     s.Longitude = kLongitude;
-    zelt::host::CalibrateOn(state, RaAt(state, -0.3), 0.5);
+    state.connection.Calibrate(RaAt(state, -0.3), 0.5);
     // Moves of 3 to 25 degrees on one axis or both, east and west, up and down.
     const Target targets[] = {{-0.25, 0.55}, {-0.10, 0.45}, {0.20, 0.70},
                               {0.05, 0.30},  {-0.30, 0.30}, {0.15, 0.60}};
@@ -78,14 +77,15 @@ int main() {
       // The host's poll: the position once a second while the slew runs.
       if (state.waiter.WaitWhile("bench goto",
                                  [&] {
-                                   if (++rounds % 50 == 0) zelt::host::RefreshPosition(state);
+                                   if (++rounds % 50 == 0)
+                                     state.connection.RetrieveDataAlphaDelta();
                                    return state.slewing->Slewing();
                                  },
                                  {kBoundMs, {}}) != zelt::timing::WaitEnd::Done)
         throw std::runtime_error("the slew did not end");
       const double seconds =
           std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
-      if (!zelt::host::RefreshPosition(state)) throw std::runtime_error("no position");
+      if (!state.connection.RetrieveDataAlphaDelta()) throw std::runtime_error("no position");
       const zelt::position::PositionRecord at = state.position.Position();
       const double error = ArcsecBetween(at.Alpha, at.Delta, targetRa, t.dec);
       worst = std::max(worst, error);

@@ -12,7 +12,6 @@
 
 #include "common/numbers.h"
 #include "host/driver_state.h"
-#include "host/pointing_hooks.h"
 #include "link/commands.h"
 #include "link/framed_orders.h"
 #include "link/replies.h"
@@ -70,7 +69,8 @@ void WaitForTheSlew(DriverState& state) {
   int rounds = 0;
   ASSERT_EQ(state.waiter.WaitWhile("goto test",
                                    [&] {
-                                     if (++rounds % 25 == 0) host::RefreshPosition(state);
+                                     if (++rounds % 25 == 0)
+                                       state.connection.RetrieveDataAlphaDelta();
                                      return state.slewing->Slewing();
                                    },
                                    {kBoundMs}),
@@ -101,13 +101,13 @@ struct GotoCase {
 double Goto(DriverState& state, const GotoCase& c) {
   state.settings.geometry.Passage_Interdit = c.passageInterdit;
   state.position.SetTubeWest(state.settings.Monture_Allemande && c.h0 < 0);
-  host::CalibrateOn(state, RaAt(state, c.h0), c.dec0);
+  state.connection.Calibrate(RaAt(state, c.h0), c.dec0);
   double ra = RaAt(state, c.h1);
   const double targetRa = ra;
   EXPECT_EQ(state.slewing->Start(ra, c.dec1, state.settings.Latitude, kLongitude),
             SlewStart::Started);
   WaitForTheSlew(state);
-  EXPECT_TRUE(host::RefreshPosition(state));
+  EXPECT_TRUE(state.connection.RetrieveDataAlphaDelta());
   const position::PositionRecord at = state.position.Position();
   return ArcsecBetween(at.Alpha, at.Delta, targetRa, c.dec1);
 }
@@ -184,7 +184,7 @@ TEST(Goto, AGotoAskedWhileAnAxisMovesLandsOnTheTarget) {
   DriverState& state = sim.state();
   Quicken(state);
   Site(state, false, 0.8);
-  host::CalibrateOn(state, RaAt(state, -0.3), 0.5);
+  state.connection.Calibrate(RaAt(state, -0.3), 0.5);
   state.axes.MoveTelescope(3, 0, false);  // Alpha at the fast pointing speed
   state.waiter.WaitWhile("goto test", [] { return true; }, {300});
   ASSERT_TRUE(state.axes.IsZELTSlewing(0));
@@ -192,7 +192,7 @@ TEST(Goto, AGotoAskedWhileAnAxisMovesLandsOnTheTarget) {
   const double targetRa = ra;
   ASSERT_EQ(state.slewing->Start(ra, 0.6, state.settings.Latitude, kLongitude), SlewStart::Started);
   WaitForTheSlew(state);
-  ASSERT_TRUE(host::RefreshPosition(state));
+  ASSERT_TRUE(state.connection.RetrieveDataAlphaDelta());
   const position::PositionRecord at = state.position.Position();
   EXPECT_LT(ArcsecBetween(at.Alpha, at.Delta, targetRa, 0.6), 5.0);
 }
@@ -203,7 +203,7 @@ TEST(Goto, ParkThenReconnectThenUnpark) {
   Quicken(state);
   Site(state, false, 0.8);
   state.settings.backlash.Backlash_Activated = true;  // kept off during the park
-  host::CalibrateOn(state, RaAt(state, 0.25), 0.35);
+  state.connection.Calibrate(RaAt(state, 0.25), 0.35);
 
   const double parkHourAngle = 0.3;
   const double parkDec = 0.4;
@@ -213,7 +213,7 @@ TEST(Goto, ParkThenReconnectThenUnpark) {
             timing::WaitEnd::Done);
   EXPECT_TRUE(state.park.Parked());
   EXPECT_TRUE(state.settings.backlash.Backlash_Activated);
-  ASSERT_TRUE(host::RefreshPosition(state));
+  ASSERT_TRUE(state.connection.RetrieveDataAlphaDelta());
   position::PositionRecord at = state.position.Position();
   const double hourAngleError =
       std::fabs(static_cast<double>(position::HourAngle(state.clock, kLongitude, at.Alpha)) -
@@ -241,7 +241,7 @@ TEST(Goto, ParkThenReconnectThenUnpark) {
   // Unpark: tracking again, and the position is the park position.
   state.parking->Unpark();
   EXPECT_FALSE(state.park.Parked());
-  ASSERT_TRUE(host::RefreshPosition(state));
+  ASSERT_TRUE(state.connection.RetrieveDataAlphaDelta());
   at = state.position.Position();
   EXPECT_LT(ArcsecBetween(at.Alpha, at.Delta, RaAt(state, parkHourAngle), parkDec), 5.0);
   const std::vector<SimDriver::Order> orders = sim.Actions();
