@@ -46,8 +46,7 @@ class SlewState;
 }  // namespace zelt::pointing
 namespace zelt::position {
 class PositionTracker;
-struct PositionUpdate;
-}  // namespace zelt::position
+}
 namespace zelt::timing {
 class ConnectionTimer;
 }

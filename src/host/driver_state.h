@@ -8,7 +8,8 @@
 //   2. the log (file name, counter scale, folder)
 //   3. the controller link (PortLock)
 //   4. the console's values and PEC requests (ConsoleLock, PecRequestLock)
-//   5. the wait, the timers' places, the axes (MoveStateLock), pulse guiding, the connection
+//   5. the wait, the timers' places, the axes (MoveStateLock), pulse guiding, the position
+//      reader, the connection
 #pragma once
 
 #include <array>
