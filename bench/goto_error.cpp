@@ -77,15 +77,14 @@ int main() {
       // The host's poll: the position once a second while the slew runs.
       if (state.waiter.WaitWhile("bench goto",
                                  [&] {
-                                   if (++rounds % 50 == 0)
-                                     state.connection.RetrieveDataAlphaDelta();
+                                   if (++rounds % 50 == 0) state.connection.UpdatePosition();
                                    return state.slewing->Slewing();
                                  },
                                  {kBoundMs, {}}) != zelt::timing::WaitEnd::Done)
         throw std::runtime_error("the slew did not end");
       const double seconds =
           std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
-      if (!state.connection.RetrieveDataAlphaDelta()) throw std::runtime_error("no position");
+      if (!state.connection.UpdatePosition()) throw std::runtime_error("no position");
       const zelt::position::PositionRecord at = state.position.Position();
       const double error = ArcsecBetween(at.Alpha, at.Delta, targetRa, t.dec);
       worst = std::max(worst, error);

@@ -27,7 +27,7 @@ constexpr const char* kPlace = position::kReadingPlace;
 
 }  // namespace
 
-bool Connection::RetrieveDataAlphaDelta() {
+bool Connection::UpdatePosition() {
   Log& log = parts_.log;
   log.TraceEnter(kPlace);
   // The tracking state is asked in the reading's round, so that its reply is in step too.

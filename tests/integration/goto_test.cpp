@@ -69,8 +69,7 @@ void WaitForTheSlew(DriverState& state) {
   int rounds = 0;
   ASSERT_EQ(state.waiter.WaitWhile("goto test",
                                    [&] {
-                                     if (++rounds % 25 == 0)
-                                       state.connection.RetrieveDataAlphaDelta();
+                                     if (++rounds % 25 == 0) state.connection.UpdatePosition();
                                      return state.slewing->Slewing();
                                    },
                                    {kBoundMs}),
@@ -107,7 +106,7 @@ double Goto(DriverState& state, const GotoCase& c) {
   EXPECT_EQ(state.slewing->Start(ra, c.dec1, state.settings.Latitude, kLongitude),
             SlewStart::Started);
   WaitForTheSlew(state);
-  EXPECT_TRUE(state.connection.RetrieveDataAlphaDelta());
+  EXPECT_TRUE(state.connection.UpdatePosition());
   const position::PositionRecord at = state.position.Position();
   return ArcsecBetween(at.Alpha, at.Delta, targetRa, c.dec1);
 }
@@ -185,14 +184,14 @@ TEST(Goto, AGotoAskedWhileAnAxisMovesLandsOnTheTarget) {
   Quicken(state);
   Site(state, false, 0.8);
   state.connection.Calibrate(RaAt(state, -0.3), 0.5);
-  state.axes.MoveTelescope(3, 0, false);  // Alpha at the fast pointing speed
+  state.axes.StartManualMove(3, 0, false);  // Alpha at the fast pointing speed
   state.waiter.WaitWhile("goto test", [] { return true; }, {300});
-  ASSERT_TRUE(state.axes.IsZELTSlewing(0));
+  ASSERT_TRUE(state.axes.AxisMoving(0));
   double ra = RaAt(state, 0.2);
   const double targetRa = ra;
   ASSERT_EQ(state.slewing->Start(ra, 0.6, state.settings.Latitude, kLongitude), SlewStart::Started);
   WaitForTheSlew(state);
-  ASSERT_TRUE(state.connection.RetrieveDataAlphaDelta());
+  ASSERT_TRUE(state.connection.UpdatePosition());
   const position::PositionRecord at = state.position.Position();
   EXPECT_LT(ArcsecBetween(at.Alpha, at.Delta, targetRa, 0.6), 5.0);
 }
@@ -213,7 +212,7 @@ TEST(Goto, ParkThenReconnectThenUnpark) {
             timing::WaitEnd::Done);
   EXPECT_TRUE(state.park.Parked());
   EXPECT_TRUE(state.settings.backlash.Backlash_Activated);
-  ASSERT_TRUE(state.connection.RetrieveDataAlphaDelta());
+  ASSERT_TRUE(state.connection.UpdatePosition());
   position::PositionRecord at = state.position.Position();
   const double hourAngleError =
       std::fabs(static_cast<double>(position::HourAngle(state.clock, kLongitude, at.Alpha)) -
@@ -241,7 +240,7 @@ TEST(Goto, ParkThenReconnectThenUnpark) {
   // Unpark: tracking again, and the position is the park position.
   state.parking->Unpark();
   EXPECT_FALSE(state.park.Parked());
-  ASSERT_TRUE(state.connection.RetrieveDataAlphaDelta());
+  ASSERT_TRUE(state.connection.UpdatePosition());
   at = state.position.Position();
   EXPECT_LT(ArcsecBetween(at.Alpha, at.Delta, RaAt(state, parkHourAngle), parkDec), 5.0);
   const std::vector<SimDriver::Order> orders = sim.Actions();
