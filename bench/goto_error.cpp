@@ -14,7 +14,6 @@
 
 #include "common/numbers.h"
 #include "host/driver_state.h"
-#include "host/pointing_hooks.h"
 #include "pointing/slew_execution.h"
 #include "position/sidereal.h"
 #include "support/sim_driver.h"
@@ -40,7 +39,7 @@ zelt::test::SimTruth TruthAtRest(SimDriver& sim, zelt::DriverState& state) {
   for (int attempt = 0; attempt < 100; ++attempt) {
     const std::optional<zelt::test::SimTruth> truth = sim.Truth();
     if (truth && truth->AtRest()) return *truth;
-    zelt::host::RefreshPosition(state);  // one more order, one more snapshot
+    state.connection.UpdatePosition();  // one more order, one more snapshot
   }
   throw std::runtime_error("the simulator's axes do not come to rest");
 }
@@ -64,7 +63,7 @@ int main() {
     s.Latitude = kLatitude;
     s.Longitude = kLongitude;
     const double ra0 = RaAt(state, -0.3);
-    zelt::host::CalibrateOn(state, ra0, 0.5);
+    state.connection.Calibrate(ra0, 0.5);
     zelt::test::TruthJudge judge(SimDriver::kResolution, false, false);  // direction bytes 0
     judge.Calibrate(TruthAtRest(sim, state), ra0, 0.5, -0.3, false);
     // Moves of 3 to 25 degrees on one axis or both, east and west, up and down.
@@ -87,14 +86,14 @@ int main() {
       // The host's poll: the position once a second while the slew runs.
       if (state.waiter.WaitWhile("bench goto",
                                  [&] {
-                                   if (++rounds % 50 == 0) zelt::host::RefreshPosition(state);
+                                   if (++rounds % 50 == 0) state.connection.UpdatePosition();
                                    return state.slewing->Slewing();
                                  },
                                  {kBoundMs, {}}) != zelt::timing::WaitEnd::Done)
         throw std::runtime_error("the slew did not end");
       const double seconds =
           std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
-      if (!zelt::host::RefreshPosition(state)) throw std::runtime_error("no position");
+      if (!state.connection.UpdatePosition()) throw std::runtime_error("no position");
       const zelt::position::PositionRecord at = state.position.Position();
       const zelt::test::SkyPoint target{targetRa, t.dec};
       const double error =

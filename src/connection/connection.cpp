@@ -25,10 +25,19 @@ double SlowestPointingRate(double slow, double fast) {
 
 }  // namespace
 
-Connection::Connection(const ConnectionParts& parts) : parts_(parts) {}
+Connection::Connection(const ConnectionParts& parts) : parts_(parts) {
+  // A dead line or a reading that keeps jumping, met by any reading (the update's, a slew's):
+  // nothing timed may go on moving the mount.
+  parts_.reader.OnLineLost([this] { StopTimers(); });
+}
 
 Connection::~Connection() {
+  parts_.reader.OnLineLost(nullptr);
   Close();
+}
+
+bool Connection::Calibrate(double alpha, double delta) {
+  return parts_.reader.Calibrate(alpha, delta);
 }
 
 bool Connection::Open(int port) {

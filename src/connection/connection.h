@@ -1,9 +1,11 @@
 // The connection's life: the start-up that finds the controller, reconciles the settings with
-// its memory and calibrates the position (StartUp), the calibration, the periodic update
-// that turns the step counters into the sky position (UpdatePosition), and the close.
-// The host's exports, the demo and the test fixtures all go through it, so that there is one
-// order of things. Each sequence lives in its own file: startup.cpp, calibration.cpp,
-// periodic_update.cpp, shutdown.cpp.
+// its memory and calibrates the position (StartUp), the periodic update that reads the
+// position and does the schedule's work around it (UpdatePosition), and the close.
+// The reading and the calibration themselves are the position reader's
+// (position/position_reader.h); the connection stops its timers when the reader finds the line
+// lost. The host's exports, the demo and the test fixtures all go through it, so that there is
+// one order of things. Each sequence lives in its own file: startup.cpp, periodic_update.cpp,
+// shutdown.cpp.
 //
 // Host thread only. The window timers (backlash take-up, delayed second axis, park) are
 // created before and freed after the pulse timers, whose workers read them.
@@ -17,7 +19,7 @@
 #include "diag/console_state.h"
 #include "link/replies.h"
 #include "motion/pec_state.h"
-#include "position/jump_check.h"
+#include "position/position_reader.h"
 
 namespace zelt {
 class Log;
@@ -63,6 +65,7 @@ struct ConnectionParts {
   pointing::ParkState& park;
   diag::Console& console;
   position::PositionTracker& position;
+  position::PositionReader& reader;   // the counters, the jump check and the calibration
   motion::GuardedPecState& pec;       // PecLock
   diag::ConsoleState& consoleValues;  // ConsoleLock, PecRequestLock
   platform::Clock& clock;
@@ -77,15 +80,12 @@ inline constexpr int32_t kUpdateIntervalMs = 1000;
 
 // Texts the host may receive.
 inline constexpr const char* kStartupErrorPrefix = "Erreur d'initialisation de ZELT II -> ";
-inline constexpr const char* kUpdateErrorPrefix =
-    "Erreur ZELT32, lecture périodique des codeurs -> ";
-inline constexpr const char* kPortSilentText =
-    "Le port COM ne répond plus, pas de communication avec ZELT32....";
-inline constexpr const char* kOutOfStepText =
-    "Lecture des codeurs désynchronisée (réponses tardives de ZELT32), position non mise à jour !";
+inline constexpr const char* kUpdateErrorPrefix = position::kUpdateErrorPrefix;
+inline constexpr const char* kPortSilentText = position::kPortSilentText;
+inline constexpr const char* kOutOfStepText = position::kOutOfStepText;
 inline constexpr const char* kParkedUnknownText =
     "L'état parqué de la monture n'a pas pu être lu, pas de réponse de ZELT32 !";
-inline constexpr const char* kCalibrationRefusedText = "Calibration refusée, position invalide : ";
+inline constexpr const char* kCalibrationRefusedText = position::kCalibrationRefusedText;
 inline constexpr const char* kCalibrateFailedText =
     "ZELT 32 initialisation -> Erreur fatale, Calibrate a échoué !";
 
@@ -107,17 +107,13 @@ class Connection {
   bool StartUp(int32_t& intervalMs, int32_t callerHandle, double latitude, double longitude,
                std::optional<uint8_t> port = std::nullopt);
 
-  // Ties the sky position (`alpha` right ascension, `delta` declination, radians) to the
-  // current step counters. False when the Alpha axis is busy, or when the counters cannot be
-  // read (logged; nothing is calibrated then). Raises kCalibrationRefusedText (nothing changed)
-  // for a non-finite value or a declination beyond +-90 degrees, and what the status question
-  // raises.
+  // CalibrateCodeursDevice_DLL: the reader's calibration (PositionReader::Calibrate).
   bool Calibrate(double alpha, double delta);
 
-  // One periodic update: counters to sky position, pier side, measured rates, the tracking
-  // state and the PEC work of an idle Alpha axis. True after an update and after a tolerated
-  // jump; errors are raised behind kUpdateErrorPrefix (a silent port and the seventh jump stop
-  // the timers first).
+  // One periodic update: the reader's update (counters to sky position, pier side), with the
+  // tracking state asked in its round, then the measured rates and the PEC work of an idle Alpha
+  // axis. True after an update and after a tolerated jump; errors are raised behind
+  // kUpdateErrorPrefix (a silent port and the seventh jump stop the timers first).
   bool UpdatePosition();
 
   // The close (CloseCodeursDevice_DLL): stops and frees the timers, closes the port, stores the
@@ -139,7 +135,7 @@ class Connection {
   void StopTimers();
 
   // Consecutive rejected counter readings, started again by each start-up.
-  uint16_t JumpCount() const { return jump_.count; }
+  uint16_t JumpCount() const { return parts_.reader.JumpCount(); }
   int32_t UpdateIntervalMs() const { return updateIntervalMs_; }
 
  private:
@@ -154,25 +150,20 @@ class Connection {
   void AskTelescopeOrientation(int32_t callerHandle, double latitude);
   bool InitSteps(int32_t& intervalMs, int32_t callerHandle, double latitude, double longitude,
                  std::optional<uint8_t> fixedPort);
-  bool UpdateSteps();
 
-  // The update's reading orders: both counters, then the tracking state when Alpha is idle.
-  struct Reading {
-    int32_t rawAlpha = 0;
-    int32_t rawDelta = 0;
+  // The update's order beside the counters: the tracking state, asked of an idle Alpha axis.
+  struct TrackingAnswer {
     bool alphaIdle = false;
     std::optional<link::TrackingState> tracking;
   };
-  // The reading orders, repeated once when an exchange was out of step; raises kOutOfStepText
-  // when the second round is out of step too, kPortSilentText (timers stopped) at the first
-  // silent exchange.
-  Reading ReadInStep();
+  TrackingAnswer AskTracking();
+  // After an accepted reading: the measured rates, the tracking state's use, the PEC work and
+  // the console's values.
+  void ScheduleWork(const position::PositionUpdate& update, const TrackingAnswer& answer);
 
   ConnectionParts parts_;
   bool logProblemShown_ = false;  // the missing log folder is told once per load
   bool settingsRead_ = false;     // a start-up read the settings since the last close
-  position::JumpState jump_;
-  double jumpTime_ = 0;  // universal time of the last reading the jump check saw
   int32_t updateIntervalMs_ = 0;
 };
 

@@ -88,7 +88,7 @@ bool Connection::InitSteps(int32_t& intervalMs, int32_t callerHandle, double lat
     // From here the close stores the position and the side: they were read, not defaults.
     settingsRead_ = true;
   }
-  jump_ = {};
+  parts_.reader.RestartJumpCount();
 
   uint8_t port = parts_.link.settings().port;
   if (!FindController(port)) {
@@ -176,7 +176,7 @@ bool Connection::InitSteps(int32_t& intervalMs, int32_t callerHandle, double lat
 
   try {
     const position::PositionRecord record = parts_.position.Position();
-    if (!Calibrate(record.Alpha, record.Delta)) Raise(kCalibrateFailedText);
+    if (!parts_.reader.Calibrate(record.Alpha, record.Delta)) Raise(kCalibrateFailedText);
   } catch (...) {
     FreeTimers();
     throw;

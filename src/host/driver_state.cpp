@@ -42,9 +42,11 @@ DriverState::DriverState(const PlatformSeams& seams)
       rates({axes, link, settings, pec, console, position}),
       consoleControl({consoleWindow, console, settings, axes, link, consoleTimer, seams.ui, log}),
       pulses(axes, link.exchange(), log, seams.clock, seams.mainThread, seams.hiResBackend),
+      positionReader({log, settings, link, position, seams.clock, seams.settingsStore,
+                      [this] { return axes.AxisBusy(link::kAlphaAxis); }}),
       connection({log, settings, link, axes, pulses, backlashTimer, slew, park, consoleWindow,
-                  position, pec, console, seams.clock, seams.ui, seams.settingsStore,
-                  documentsFolder, consoleTimer}) {
+                  position, positionReader, pec, console, seams.clock, seams.ui,
+                  seams.settingsStore, documentsFolder, consoleTimer}) {
   backlashTimer.SetHandler([this](timing::WindowTimer&) {
     // The take-up waits until a slew's delayed second axis has started.
     if (slewing && slewing->Pending()) return;
@@ -61,8 +63,7 @@ DriverState::DriverState(const PlatformSeams& seams)
   pointingHooks = std::make_unique<host::PointingHooks>(*this);
   host::PointingHooks& hooks = *pointingHooks;
   slewing = std::make_unique<pointing::SlewExecution>(pointing::SlewParts{
-      settings, position, clock, log, hooks.axes, hooks.backlash, hooks.delayTimer,
-      [this] { return host::RefreshPosition(*this); },
+      settings, position, positionReader, clock, log, hooks.axes, hooks.backlash, hooks.delayTimer,
       [this](pointing::FlipColour colour) { return pointing::AskFlip(ui, colour); },
       [this](bool tubeWest) {
         this->settingsStore.Open()->WriteBool("TelescopeZenithOuest", tubeWest);
@@ -70,7 +71,7 @@ DriverState::DriverState(const PlatformSeams& seams)
       [this] { return park.Parking(); }});
   parking = std::make_unique<pointing::ParkExecution>(
       pointing::ParkParts{settings, clock, log, hooks.axes, hooks.backlash, *slewing, park,
-                          hooks.parkTimer, hooks.store});
+                          hooks.parkTimer, hooks.store, positionReader});
   // The ticks keep their own errors for the host's next poll of the slew or the park; what
   // escapes them is logged.
   slew.delayTimer().SetHandler([this](timing::WindowTimer&) {

@@ -8,7 +8,8 @@
 //   2. the log (file name, counter scale, folder)
 //   3. the controller link (PortLock)
 //   4. the console's values and PEC requests (ConsoleLock, PecRequestLock)
-//   5. the wait, the timers' places, the axes (MoveStateLock), pulse guiding, the connection
+//   5. the wait, the timers' places, the axes (MoveStateLock), pulse guiding, the position
+//      reader, the connection
 #pragma once
 
 #include <array>
@@ -37,6 +38,7 @@
 #include "pointing/park_state.h"
 #include "pointing/slew_execution.h"
 #include "pointing/slew_state.h"
+#include "position/position_reader.h"
 #include "position/position_tracker.h"
 #include "timing/connection_timer.h"
 #include "timing/wait.h"
@@ -134,6 +136,9 @@ class DriverState {
   motion::RateControl rates;
   motion::ConsoleControl consoleControl;
   motion::PulseGuiding pulses;
+  // The counters read into the position and calibrated; the connection, the slews and the park
+  // read through it.
+  position::PositionReader positionReader;
   connection::Connection connection;
   // The slews and the park, and what they reach of the driver (host/pointing_hooks.h).
   std::unique_ptr<host::PointingHooks> pointingHooks;

@@ -4,18 +4,8 @@
 #include "link/commands.h"
 #include "link/framed_orders.h"
 #include "platform/settings_store.h"
-#include "position/calibration.h"
-#include "position/counter_position.h"
 
 namespace zelt::host {
-
-bool RefreshPosition(DriverState& state) {
-  return state.connection.UpdatePosition();
-}
-
-void CalibrateOn(DriverState& state, double ra, double dec) {
-  state.connection.Calibrate(ra, dec);
-}
 
 pointing::SlewSteps DriverSlewBacklash::Apply(pointing::SlewSteps steps,
                                               const motion::BacklashSlewContext& slew) {

@@ -1,6 +1,6 @@
 // What the slew and the park reach of the rest of the driver, assembled in one place: the axes,
-// the backlash compensation, the two one-second timers, the settings store, and the two
-// connection operations the slews need (the periodic position update and the calibration).
+// the backlash compensation, the two one-second timers and the settings store. (The position
+// they read and calibrate is the driver's position::PositionReader, handed to them directly.)
 // Host thread only.
 #pragma once
 
@@ -12,10 +12,6 @@ namespace zelt {
 class DriverState;
 
 namespace host {
-
-// The position update and the calibration as the slews call them.
-bool RefreshPosition(DriverState& state);
-void CalibrateOn(DriverState& state, double ra, double dec);
 
 class DriverSlewAxes final : public pointing::SlewAxes {
  public:
@@ -57,7 +53,6 @@ class DriverParkStore final : public pointing::ParkStore {
   explicit DriverParkStore(DriverState& state) : state_(state) {}
   void StorePark(const ParkSettings& park) override;
   ParkSettings ReadPark() override;
-  void Calibrate(double ra, double dec) override { CalibrateOn(state_, ra, dec); }
 
  private:
   DriverState& state_;

@@ -3,6 +3,7 @@
 #include "common/error.h"
 #include "diag/log.h"
 #include "pointing/park_state.h"
+#include "position/position_reader.h"
 #include "position/sidereal.h"
 
 namespace zelt::pointing {
@@ -117,7 +118,7 @@ void ParkExecution::Unpark() {
   p_.state.SetParked(false);
   const ParkTarget target = ThirdParkTarget(
       position::SiderealAngleNow(p_.clock, p_.settings.Longitude), park.Park_AH, park.Park_Dec);
-  p_.store.Calibrate(target.ra, target.dec);
+  p_.reader.Calibrate(target.ra, target.dec);
   p_.log.LogLine(kUnparkPlace, "Unpark done");
 }
 

@@ -14,14 +14,12 @@ namespace zelt::pointing {
 
 class ParkState;
 
-// What the park keeps outside the driver: the park position in the settings store, and the
-// calibration of the counters on a sky position (unpark).
+// What the park keeps outside the driver: the park position in the settings store.
 class ParkStore {
  public:
   virtual ~ParkStore() = default;
   virtual void StorePark(const ParkSettings& park) = 0;  // Park_AH, Park_Dec
   virtual ParkSettings ReadPark() = 0;                   // 0 for a value not stored
-  virtual void Calibrate(double ra, double dec) = 0;     // CalibrateCodeursDevice_DLL
 };
 
 struct ParkParts {
@@ -34,6 +32,7 @@ struct ParkParts {
   ParkState& state;
   SecondTimer& timer;  // TTimerPark
   ParkStore& store;
+  position::PositionSource& reader;  // the unpark calibrates the counters on the park position
 };
 
 inline constexpr const char* kUnparkPlace = "UnParkTel_From";

@@ -5,6 +5,7 @@
 #include "platform/clock.h"
 #include "pointing/german_rules.h"
 #include "pointing/slew_order.h"
+#include "position/position_reader.h"
 #include "position/position_tracker.h"
 #include "position/sidereal.h"
 #include "timing/connection_timer.h"
@@ -28,7 +29,7 @@ bool ConnectionSecondTimer::Running() const {
 }
 
 CurrentPointing SlewExecution::CurrentMountPosition() {
-  p_.refreshPosition();  // a failed update leaves the last position, as the planner then uses
+  p_.reader.Refresh();  // a failed reading leaves the last position, as the planner then uses
   const position::PositionRecord record = p_.position.Position();
   const SettingsRecords& s = p_.settings;
   PointingInput input;
@@ -116,7 +117,7 @@ SlewStart SlewExecution::Start(double& ra, double dec, double latitude, double l
   if (p_.axes.Revoked(ticket)) return SlewStart::Stopped;
   // The position is read after the update, so that the plan starts from where the mount is
   // now rather than from where the previous update left it.
-  if (!p_.refreshPosition()) {
+  if (!p_.reader.Refresh()) {
     p_.log.LogLine("", kSeekerRefreshFailedLine);
     return SlewStart::RefreshFailed;
   }

@@ -1,4 +1,4 @@
-// A GoTo from the host's target to the motors: refresh the position, plan the slew (German or
+// A GoTo from the host's target to the motors: read the position, plan the slew (German or
 // fork), turn the moves into steps, let the backlash rule enlarge them, start the axes (both at
 // once, or the first now and the second from the one-second delay timer), and report the end.
 // Radians. Host thread only (the export, the delay timer's tick and the flip questions).
@@ -25,8 +25,9 @@ class Clock;
 class Ui;
 }  // namespace zelt::platform
 namespace zelt::position {
+class PositionSource;
 class PositionTracker;
-}
+}  // namespace zelt::position
 namespace zelt::timing {
 class ConnectionTimer;
 }
@@ -97,13 +98,12 @@ class ConnectionSecondTimer final : public SecondTimer {
 struct SlewParts {
   SettingsRecords& settings;  // the German plan writes the caller's longitude into Longitude
   position::PositionTracker& position;
+  position::PositionSource& reader;  // reads the position before a plan
   const platform::Clock& clock;
   Log& log;
   SlewAxes& axes;
   SlewBacklash& backlash;
   SecondTimer& delayTimer;  // TTimerRetardateur
-  // One periodic position update; false when it failed.
-  std::function<bool()> refreshPosition;
   // Asks a flip question (pointing/flip_dialog.h in the driver).
   std::function<FlipAnswer(FlipColour)> askFlip;
   // Stores the pier side a German slew leaves (registry value TelescopeZenithOuest).

@@ -16,7 +16,6 @@
 
 #include "common/numbers.h"
 #include "host/driver_state.h"
-#include "host/pointing_hooks.h"
 #include "link/commands.h"
 #include "link/framed_orders.h"
 #include "link/replies.h"
@@ -82,7 +81,7 @@ test::SimTruth TruthAtRest(SimDriver& sim, DriverState& state) {
   const bool rest = test::SpinUntil([&] {
     truth = sim.Truth();
     if (truth && truth->AtRest()) return true;
-    host::RefreshPosition(state);  // one more order, one more snapshot
+    state.connection.UpdatePosition();  // one more order, one more snapshot
     return false;
   });
   EXPECT_TRUE(rest) << "the simulator's axes never came to rest";
@@ -95,7 +94,7 @@ void WaitForTheSlew(DriverState& state) {
   int rounds = 0;
   ASSERT_EQ(state.waiter.WaitWhile("goto test",
                                    [&] {
-                                     if (++rounds % 25 == 0) host::RefreshPosition(state);
+                                     if (++rounds % 25 == 0) state.connection.UpdatePosition();
                                      return state.slewing->Slewing();
                                    },
                                    {kBoundMs}),
@@ -138,14 +137,14 @@ Landing Goto(SimDriver& sim, const GotoCase& c, bool alphaByte, bool deltaByte) 
   const bool tubeWest = state.settings.Monture_Allemande && c.h0 < 0;
   state.position.SetTubeWest(tubeWest);
   const double ra0 = RaAt(state, c.h0);
-  host::CalibrateOn(state, ra0, c.dec0);
+  state.connection.Calibrate(ra0, c.dec0);
   judge.Calibrate(TruthAtRest(sim, state), ra0, c.dec0, c.h0, tubeWest);
   double ra = RaAt(state, c.h1);
   const double targetRa = ra;
   EXPECT_EQ(state.slewing->Start(ra, c.dec1, state.settings.Latitude, kLongitude),
             SlewStart::Started);
   WaitForTheSlew(state);
-  EXPECT_TRUE(host::RefreshPosition(state));
+  EXPECT_TRUE(state.connection.UpdatePosition());
   const position::PositionRecord at = state.position.Position();
   const test::SkyPoint truly = judge.Pointing(TruthAtRest(sim, state));
   return {test::ArcsecBetween(truly, {targetRa, c.dec1}),
@@ -237,7 +236,7 @@ TEST(Goto, AGotoAskedWhileAnAxisMovesLandsOnTheTarget) {
   Site(state, false, 0.8);
   test::TruthJudge judge(SimDriver::kResolution, false, false);
   const double ra0 = RaAt(state, -0.3);
-  host::CalibrateOn(state, ra0, 0.5);
+  state.connection.Calibrate(ra0, 0.5);
   judge.Calibrate(TruthAtRest(sim, state), ra0, 0.5, -0.3, false);
   state.axes.StartManualMove(3, 0, false);  // Alpha at the fast pointing speed
   state.waiter.WaitWhile("goto test", [] { return true; }, {300});
@@ -246,7 +245,7 @@ TEST(Goto, AGotoAskedWhileAnAxisMovesLandsOnTheTarget) {
   const double targetRa = ra;
   ASSERT_EQ(state.slewing->Start(ra, 0.6, state.settings.Latitude, kLongitude), SlewStart::Started);
   WaitForTheSlew(state);
-  ASSERT_TRUE(host::RefreshPosition(state));
+  ASSERT_TRUE(state.connection.UpdatePosition());
   const position::PositionRecord at = state.position.Position();
   EXPECT_LT(ArcsecBetween(at.Alpha, at.Delta, targetRa, 0.6), 5.0);
   EXPECT_LT(test::ArcsecBetween(judge.Pointing(TruthAtRest(sim, state)), {targetRa, 0.6}),
@@ -261,7 +260,7 @@ TEST(Goto, ParkThenReconnectThenUnpark) {
   state.settings.backlash.Backlash_Activated = true;  // kept off during the park
   test::TruthJudge judge(SimDriver::kResolution, false, false);
   const double ra0 = RaAt(state, 0.25);
-  host::CalibrateOn(state, ra0, 0.35);
+  state.connection.Calibrate(ra0, 0.35);
   judge.Calibrate(TruthAtRest(sim, state), ra0, 0.35, 0.25, false);
 
   const double parkHourAngle = 0.3;
@@ -272,7 +271,7 @@ TEST(Goto, ParkThenReconnectThenUnpark) {
             timing::WaitEnd::Done);
   EXPECT_TRUE(state.park.Parked());
   EXPECT_TRUE(state.settings.backlash.Backlash_Activated);
-  ASSERT_TRUE(host::RefreshPosition(state));
+  ASSERT_TRUE(state.connection.UpdatePosition());
   position::PositionRecord at = state.position.Position();
   const double hourAngleError =
       std::fabs(static_cast<double>(position::HourAngle(state.clock, kLongitude, at.Alpha)) -
@@ -307,7 +306,7 @@ TEST(Goto, ParkThenReconnectThenUnpark) {
   // Unpark: tracking again, and the position is the park position.
   state.parking->Unpark();
   EXPECT_FALSE(state.park.Parked());
-  ASSERT_TRUE(host::RefreshPosition(state));
+  ASSERT_TRUE(state.connection.UpdatePosition());
   at = state.position.Position();
   EXPECT_LT(ArcsecBetween(at.Alpha, at.Delta, RaAt(state, parkHourAngle), parkDec), 5.0);
   const std::vector<SimDriver::Order> orders = sim.Actions();

@@ -13,14 +13,14 @@ SlewFixture::SlewFixture() {
   settings.Longitude = 0.1;
   settings.Latitude = 0.8;
   slew = std::make_unique<pointing::SlewExecution>(pointing::SlewParts{
-      settings, position, clock, log, axes, backlash, delayTimer, [this] { return refreshWorks; },
+      settings, position, reader, clock, log, axes, backlash, delayTimer,
       [this](pointing::FlipColour colour) {
         asked.push_back(colour);
         return flipAnswer;
       },
       [this](bool west) { storedSides.push_back(west); }, [this] { return park.Parking(); }});
-  parking = std::make_unique<pointing::ParkExecution>(
-      pointing::ParkParts{settings, clock, log, axes, backlash, *slew, park, parkTimer, store});
+  parking = std::make_unique<pointing::ParkExecution>(pointing::ParkParts{
+      settings, clock, log, axes, backlash, *slew, park, parkTimer, store, reader});
   // What a stop on the host's thread does in the driver besides counting itself.
   axes.onRevoke = [this] {
     backlash.Drop();

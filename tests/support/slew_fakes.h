@@ -17,6 +17,7 @@
 #include "pointing/park_execution.h"
 #include "pointing/park_state.h"
 #include "pointing/slew_execution.h"
+#include "position/position_reader.h"
 #include "position/position_tracker.h"
 #include "support/fake_clock.h"
 #include "support/temp_folder.h"
@@ -107,11 +108,22 @@ class FakeSecondTimer final : public pointing::SecondTimer {
 class FakeParkStore final : public pointing::ParkStore {
  public:
   std::optional<ParkSettings> stored;
-  std::vector<std::pair<double, double>> calibrations;
 
   void StorePark(const ParkSettings& park) override { stored = park; }
   ParkSettings ReadPark() override { return stored.value_or(ParkSettings{}); }
-  void Calibrate(double ra, double dec) override { calibrations.emplace_back(ra, dec); }
+};
+
+// The position reading: a refresh leaves the tracker's position as the test set it.
+class FakePositionSource final : public position::PositionSource {
+ public:
+  bool refreshWorks = true;
+  std::vector<std::pair<double, double>> calibrations;
+
+  bool Refresh() override { return refreshWorks; }
+  bool Calibrate(double ra, double dec) override {
+    calibrations.emplace_back(ra, dec);
+    return true;
+  }
 };
 
 class SlewFixture {
@@ -134,9 +146,9 @@ class SlewFixture {
   FakeSecondTimer delayTimer;
   FakeSecondTimer parkTimer;
   FakeParkStore store;
+  FakePositionSource reader;
   platform::TimerDispatcher windowTimers{clock, FakeClock::kCountsPerSecond};
   pointing::ParkState park{windowTimers};
-  bool refreshWorks = true;
   std::vector<pointing::FlipColour> asked;
   pointing::FlipAnswer flipAnswer = pointing::FlipAnswer::GiveUp;
   std::vector<bool> storedSides;

@@ -172,9 +172,9 @@ TEST(ParkExecution, UnparkCalibratesOnTheStoredParkPosition) {
     EXPECT_EQ(f.axes.orders, std::vector<std::string>{"track"});
     EXPECT_FALSE(f.park.Parked());
     EXPECT_TRUE(f.settings.backlash.Backlash_Activated);
-    ASSERT_EQ(f.store.calibrations.size(), 1u);
-    EXPECT_NEAR(f.store.calibrations[0].first, f.RaAt(stored ? 0.5 : 0.0), 1e-12);
-    EXPECT_EQ(f.store.calibrations[0].second, stored ? 0.3 : 0.0);
+    ASSERT_EQ(f.reader.calibrations.size(), 1u);
+    EXPECT_NEAR(f.reader.calibrations[0].first, f.RaAt(stored ? 0.5 : 0.0), 1e-12);
+    EXPECT_EQ(f.reader.calibrations[0].second, stored ? 0.3 : 0.0);
   }
 }
 

@@ -242,6 +242,28 @@ TEST(ConnectionUpdate, ASilentControllerStopsTheTimersAndTheCloseStillWorks) {
   EXPECT_EQ(m.ports.OpenCount(), 0u);
 }
 
+// A GoTo reads the position as the update does: a dead line met there stops the timers too, and
+// nothing moves.
+TEST(ConnectionUpdate, AGoToThatFindsTheCountersSilentStopsTheTimersAndMovesNothing) {
+  Connected m;
+  m.state->backlashTimer.Timer()->SetEnabled(true);
+  m.state->park.timer().Timer()->SetEnabled(true);
+  // The status questions are answered, the counter questions never.
+  m.line = [](std::span<const uint8_t> w, Bytes reply) {
+    const bool counter =
+        w.size() == 2 && w[1] >= link::CounterByteQuery && w[1] < link::CounterByteQuery + 4;
+    return counter ? Bytes{} : reply;
+  };
+  m.ForgetOrders();
+  double ra = 1.3;
+  EXPECT_EQ(test::ErrorOf([&] { m.state->slewing->Start(ra, 0.2, 0.8, 0.1); }),
+            std::string(kUpdateErrorPrefix) + kPortSilentText);
+  EXPECT_FALSE(m.state->backlashTimer.Running());
+  EXPECT_FALSE(m.state->park.timer().Running());
+  EXPECT_FALSE(m.state->pulses.AlphaTimer()->Enabled());
+  EXPECT_FALSE(m.Sent("MoveSteps"));
+}
+
 // The side is stored for the next start-up; a store that cannot take it costs the side, not
 // the update.
 TEST(ConnectionUpdate, AStoreThatCannotBeWrittenDoesNotFailTheUpdate) {

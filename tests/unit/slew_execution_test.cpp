@@ -318,7 +318,7 @@ TEST(SlewExecution, FlipRequests) {
 
 TEST(SlewExecution, FailedPositionUpdateSendsNothing) {
   SlewFixture f;
-  f.refreshWorks = false;
+  f.reader.refreshWorks = false;
   double ra = 1.0;
   EXPECT_EQ(f.slew->Start(ra, 0.4, 0.8, 0.1), SlewStart::RefreshFailed);
   EXPECT_TRUE(f.axes.orders.empty());
