@@ -100,7 +100,8 @@ bool Connection::UpdateSteps() {
     // The store keeps the side for the next start-up; written when it changes, not each second.
     // A store that cannot be written loses it until the close, not the position.
     try {
-      config::WriteRegistryBool(parts_.settingsStore, "TelescopeZenithOuest", fix.tubeWest);
+      config::WriteRegistryBool(parts_.settingsStore, config::Setting::TelescopeZenithOuest,
+                                fix.tubeWest);
     } catch (const DriverError& e) {
       log.LogLine(kPlace, std::string("Côté du tube non enregistré : ") + e.what());
     }

@@ -2,6 +2,7 @@
 #include "common/format.h"
 #include "config/ini_file.h"
 #include "config/settings_file.h"
+#include "config/settings_table.h"
 #include "connection/connection.h"
 #include "console/console.h"
 #include "diag/log.h"
@@ -16,6 +17,8 @@
 
 namespace zelt::connection {
 namespace {
+
+using config::Setting;
 
 constexpr const char* kPlace = "CloseCodeurs";
 
@@ -71,14 +74,17 @@ void Connection::StorePosition() {
     const auto store = parts_.settingsStore.Open();
     parts_.log.LogLine(
         kPlace, "Close codeur " + ShortestText(record.Alpha) + " " + ShortestText(record.Delta));
-    store->WriteFloat("LastAlpha", record.Alpha);
-    store->WriteFloat("LastDelta", record.Delta);
-    store->WriteBool("TelescopeZenithOuest", parts_.position.TubeWest());
+    config::WriteStored(*store, Setting::LastAlpha, record.Alpha);
+    config::WriteStored(*store, Setting::LastDelta, record.Delta);
+    config::WriteStored(*store, Setting::TelescopeZenithOuest, parts_.position.TubeWest());
   }
   if (!parts_.documentsFolder.empty()) {
     config::IniFile file(config::SettingsFilePath(parts_.documentsFolder));
-    file.WriteString("Configuration", "LastDelta", ShortestText(record.Delta));
-    file.WriteString("Configuration", "LastAlpha", ShortestText(record.Alpha));
+    for (const auto& [key, angle] : {std::pair{Setting::LastDelta, record.Delta},
+                                     std::pair{Setting::LastAlpha, record.Alpha}}) {
+      const config::SettingRow& row = config::Row(key);
+      file.WriteString(row.section, row.key, ShortestText(angle));
+    }
   }
 }
 

@@ -1,5 +1,6 @@
 #include "host/driver_state.h"
 
+#include "config/settings_table.h"
 #include "host/pointing_hooks.h"
 #include "platform/clock.h"
 #include "platform/files.h"
@@ -65,7 +66,8 @@ DriverState::DriverState(const PlatformSeams& seams)
       [this] { return host::RefreshPosition(*this); },
       [this](pointing::FlipColour colour) { return pointing::AskFlip(ui, colour); },
       [this](bool tubeWest) {
-        this->settingsStore.Open()->WriteBool("TelescopeZenithOuest", tubeWest);
+        config::WriteStored(*this->settingsStore.Open(), config::Setting::TelescopeZenithOuest,
+                            tubeWest);
       },
       [this] { return park.Parking(); }});
   parking = std::make_unique<pointing::ParkExecution>(

@@ -22,6 +22,7 @@
 #include "config/ini_file.h"
 #include "config/link_settings.h"
 #include "config/settings_records.h"
+#include "config/settings_table.h"
 #include "link/port_exchange.h"
 #include "platform/settings_store.h"
 #include "platform/ui.h"
@@ -98,12 +99,12 @@ SexagesimalFields ToSexagesimal(double radians);
 double FromSexagesimal(double degrees, double minutes, double seconds, double hundredths,
                        bool negative);
 
-// One value the OK button stores: in the settings store under `name` (Bool, Integer or Float),
-// in the settings file when `section` is not empty (as `fileText`), and into the running
-// driver's memory when `memory` is set.
+// One value the OK button stores: in the settings store under the setting's entry name (Bool,
+// Integer or Float), in the settings file when `section` is not empty (as `fileText`), and into
+// the running driver's memory when `memory` is set.
 struct StoredSetting {
   enum class Kind { Bool, Integer, Float };
-  std::string name;
+  config::Setting setting = config::Setting::Port;
   Kind kind = Kind::Float;
   double value = 0;
   std::string section, key, fileText;

@@ -368,8 +368,8 @@ void TSetupTelescope::SaveParameters(const std::string& path) {
   v.resolDEC = *rd;
   v.reducAlpha = Text("EditResolAlpha");
   v.reducDelta = Text("EditResolDelta");
-  for (size_t i = 0; i < kSpeedNames.size(); ++i)
-    v.speeds[i] = Text("Edit_" + std::string(kSpeedNames[i]));
+  for (size_t i = 0; i < kSpeedSettings.size(); ++i)
+    v.speeds[i] = Text(Row(kSpeedSettings[i]).dialog.control);
   v.accelAD = std::max(ItemIndex("ComboBox_Accel_AD"), 0);
   v.accelDEC = std::max(ItemIndex("ComboBox_Accel_DEC"), 0);
   IniFile file(path);
@@ -390,8 +390,8 @@ void TSetupTelescope::LoadParameters(const std::string& path) {
   SetText("Edit_Resol_DEC", std::to_string(v.resolDEC));
   SetText("EditResolAlpha", v.reducAlpha);
   SetText("EditResolDelta", v.reducDelta);
-  for (size_t i = 0; i < kSpeedNames.size(); ++i)
-    SetText("Edit_" + std::string(kSpeedNames[i]), v.speeds[i]);
+  for (size_t i = 0; i < kSpeedSettings.size(); ++i)
+    SetText(Row(kSpeedSettings[i]).dialog.control, v.speeds[i]);
   SetItemIndex("ComboBox_Accel_AD", v.accelAD);
   SetItemIndex("ComboBox_Accel_DEC", v.accelDEC);
 }
