@@ -7,6 +7,7 @@
 #include "common/format.h"
 #include "common/numbers.h"
 #include "config/parameter_save_file.h"
+#include "config/settings_table.h"
 #include "platform/files.h"
 #include "platform/paths.h"
 
@@ -39,16 +40,20 @@ std::string FieldRefusalText(std::string_view field, std::string_view expected) 
 }
 
 AxisControlNames AxisControls(std::string_view suffix) {
-  const std::string s(suffix);
-  return {"Edit_V_Guidage" + s,
-          "Edit_V_Corr_P" + s,
-          "Edit_V_Corr_M" + s,
-          "Edit_V_Point_L" + s,
-          "Edit_V_Point_R" + s,
-          "ComboBox_Accel" + s,
-          "Edit_Resol" + s,
-          "CheckBox_DIR" + s,
-          s == "_AD" ? "LabelFirmwareAD" : "LabelFirmwareDEC"};
+  const int axis = suffix == "_AD" ? 0 : 1;
+  const auto control = [axis](ControllerValue value) {
+    return std::string(ControllerSetting(value, axis)->dialog.control);
+  };
+  using V = ControllerValue;
+  return {control(V::GuideRate),
+          control(V::CorrPlusRate),
+          control(V::CorrMinusRate),
+          control(V::SlowRate),
+          control(V::FastRate),
+          control(V::Accel),
+          control(V::Resolution),
+          control(V::Direction),
+          axis == 0 ? "LabelFirmwareAD" : "LabelFirmwareDEC"};
 }
 
 TSetupTelescope::TSetupTelescope(platform::Ui& ui, double latitude,
