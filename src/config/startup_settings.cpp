@@ -56,7 +56,6 @@ StartupValues ReadStartupSettings(platform::SettingsStore& store, const IniFile&
   log.LogLine("InitCodeurs", Format("Init lat=%1.5f long=%1.5f", latitude, longitude));
 
   BacklashSettings& b = s.backlash;
-  b.savedActivated = b.Backlash_Activated;
   b.stepsAlpha = BacklashSteps(Setting::Resol_AD, s.SpeedIntZELT.Resol_AD, b.Backlash);
   b.stepsDelta = BacklashSteps(Setting::Resol_DEC, s.SpeedIntZELT.Resol_DEC, b.Backlash);
   values.log = nullptr;

@@ -46,7 +46,7 @@ void Connection::StopTimers() {
   // error that stopped the timers reaches the host through the call that met it).
   if (parts_.park.Parking()) {
     parts_.park.ResetParking();
-    parts_.settings.backlash.Backlash_Activated = parts_.settings.backlash.savedActivated;
+    parts_.settings.backlash.Backlash_Activated = parts_.park.KeptBacklash();
     parts_.log.LogLine("TTimerPark", "Park: ended, the line failed");
   }
   quietly([&] { parts_.slew.delayTimer().Disable(); });

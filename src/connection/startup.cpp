@@ -70,6 +70,7 @@ bool Connection::InitSteps(int32_t& intervalMs, int32_t callerHandle, double lat
         *store, file, log, parts_.settings, parts_.link.settings(), latitude, longitude);
     values.settings.SpeedIntZELT.TimeZoneHours = timeZoneHours;
     parts_.settings = values.settings;
+    parts_.park.KeepBacklash(parts_.settings.backlash.Backlash_Activated);
     parts_.link.settings() = values.link;
     if (fixedPort) {
       parts_.link.settings().port = *fixedPort;

@@ -45,12 +45,13 @@ void WriteMountOptions(platform::SettingsStore& store, const MountOptions& o) {
   config::WriteStored(store, S::Backlash_Pause, o.backlashPauseMs);
 }
 
-void ApplyMountOptions(SettingsRecords& settings, const MountOptions& o, bool parking) {
+void ApplyMountOptions(SettingsRecords& settings, const MountOptions& o,
+                       pointing::ParkState& park) {
   settings.Monture_Allemande = o.german;
   settings.geometry = o.geometry;
   BacklashSettings& b = settings.backlash;
-  b.savedActivated = o.backlash;
-  if (!parking) b.Backlash_Activated = o.backlash;
+  park.KeepBacklash(o.backlash);
+  if (!park.Parking()) b.Backlash_Activated = o.backlash;
   b.Backlash = o.backlashArcmin;
   b.Backlash_Delta_Mode = o.backlashDeltaMode;
   b.Backlash_Pause = o.backlashPauseMs;

@@ -575,7 +575,7 @@ void StoreSettings(const std::vector<StoredSetting>& values, platform::SettingsS
   }
   // The derived backlash values follow the new resolutions and backlash.
   BacklashSettings& b = memory.settings.backlash;
-  b.savedActivated = b.Backlash_Activated;
+  p.park.KeepBacklash(b.Backlash_Activated);
   b.stepsAlpha =
       config::BacklashSteps(S::Resol_AD, memory.settings.SpeedIntZELT.Resol_AD, b.Backlash);
   b.stepsDelta =

@@ -26,6 +26,7 @@
 #include "link/port_exchange.h"
 #include "platform/settings_store.h"
 #include "platform/ui.h"
+#include "pointing/park_state.h"
 #include "position/position_tracker.h"
 #include "setup/setup_dialog.h"
 #include "timing/wait.h"
@@ -81,6 +82,7 @@ struct ConfigurationPlaces {
   SettingsRecords& settings;            // the driver's in-memory settings
   config::LinkSettings& link;           // the port settings the connection uses
   position::PositionTracker& position;  // last position and pier side
+  pointing::ParkState& park;            // the backlash switch a park sets back
 };
 
 // The question after an unsuccessful search over `ports` (decimal COM numbers).
