@@ -38,7 +38,7 @@ void ZELT_STDCALL Init_telescope_Panel_DLL(uint32_t, uint32_t, uint32_t) {
         state.link.settings(),
         state.position,
         state.park};
-    zelt::connection::Init_telescope_Panel(places);
+    zelt::connection::EnterConfiguration(places);
   });
 }
 
