@@ -47,8 +47,7 @@ struct MountGeometry {
 
 struct BacklashSettings {
   bool Backlash_Activated = false;
-  bool savedActivated = false;  // kept while a park forces Backlash_Activated off
-  double Backlash = 0;          // arc minutes
+  double Backlash = 0;  // arc minutes
   int32_t Backlash_Delta_Mode = 0;
   int32_t Backlash_Pause = 0;  // milliseconds
   int32_t stepsAlpha = 0;      // Round(Resol_AD x Backlash / 60 / 360)

@@ -10,13 +10,13 @@
 
 namespace zelt::config {
 
-int32_t BacklashSteps(std::string_view resolutionName, int32_t resolution, double backlash) {
+int32_t BacklashSteps(Setting resolutionKey, int32_t resolution, double backlash) {
   const long double steps = static_cast<long double>(resolution) * backlash / 60 / 360;
   try {
     return RoundToInt32(static_cast<double>(steps));
   } catch (const DriverError&) {
     Raise(Format("%s : Backlash = %s, %s = %d", kRangeErrorText, ShortestText(backlash),
-                 resolutionName, resolution));
+                 NameOf(resolutionKey), resolution));
   }
 }
 
@@ -28,7 +28,7 @@ StartupValues ReadStartupSettings(platform::SettingsStore& store, const IniFile&
   StartupValues values;
   values.settings = current;
   values.link = currentLink;
-  values.portStored = store.Exists("Port");
+  values.portStored = IsStored(store, Setting::Port);
   values.log = &log;
 
   for (const SettingRow& row : SettingsTable()) {
@@ -51,14 +51,13 @@ StartupValues ReadStartupSettings(platform::SettingsStore& store, const IniFile&
   SettingsRecords& s = values.settings;
   s.Longitude = longitude;
   s.Latitude = latitude;
-  store.WriteFloat("Longitude", longitude);
-  store.WriteFloat("Latitude", latitude);
+  WriteStored(store, Setting::Longitude, longitude);
+  WriteStored(store, Setting::Latitude, latitude);
   log.LogLine("InitCodeurs", Format("Init lat=%1.5f long=%1.5f", latitude, longitude));
 
   BacklashSettings& b = s.backlash;
-  b.savedActivated = b.Backlash_Activated;
-  b.stepsAlpha = BacklashSteps("Resol_AD", s.SpeedIntZELT.Resol_AD, b.Backlash);
-  b.stepsDelta = BacklashSteps("Resol_DEC", s.SpeedIntZELT.Resol_DEC, b.Backlash);
+  b.stepsAlpha = BacklashSteps(Setting::Resol_AD, s.SpeedIntZELT.Resol_AD, b.Backlash);
+  b.stepsDelta = BacklashSteps(Setting::Resol_DEC, s.SpeedIntZELT.Resol_DEC, b.Backlash);
   values.log = nullptr;
   return values;
 }
@@ -67,6 +66,10 @@ bool WriteRegistryBool(const platform::SettingsStoreOpener& settings, std::strin
                        bool value) {
   settings.Open()->WriteBool(name, value);
   return true;
+}
+
+bool WriteRegistryBool(const platform::SettingsStoreOpener& settings, Setting key, bool value) {
+  return WriteRegistryBool(settings, NameOf(key), value);
 }
 
 }  // namespace zelt::config

@@ -29,13 +29,14 @@ StartupValues ReadStartupSettings(platform::SettingsStore& store, const IniFile&
                                   double longitude);
 
 // The backlash of `backlash` arc minutes in steps of an axis of `resolution` microsteps per
-// turn: Round(resolution x backlash / 60 / 360), half to even; the range error naming both
-// values when it does not fit 32 bits.
-int32_t BacklashSteps(std::string_view resolutionName, int32_t resolution, double backlash);
+// turn (the setting `resolutionKey`, Resol_AD or Resol_DEC): Round(resolution x backlash / 60 /
+// 360), half to even; the range error naming both values when it does not fit 32 bits.
+int32_t BacklashSteps(Setting resolutionKey, int32_t resolution, double backlash);
 
 // Opens the store, writes one boolean value, closes the store; returns true. Raises DriverError
 // when the store cannot be opened or written.
 bool WriteRegistryBool(const platform::SettingsStoreOpener& settings, std::string_view name,
                        bool value);
+bool WriteRegistryBool(const platform::SettingsStoreOpener& settings, Setting key, bool value);
 
 }  // namespace zelt::config

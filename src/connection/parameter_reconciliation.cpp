@@ -1,61 +1,50 @@
 #include "connection/parameter_reconciliation.h"
 
-#include <array>
-#include <type_traits>
-
 #include "common/format.h"
+#include "config/settings_table.h"
 #include "link/memory_map.h"
 #include "link/orders.h"
 
 namespace zelt::connection {
 namespace {
 
-using link::kAccelAddress;
-using link::kDirectionAddress;
+using config::ControllerValue;
+using config::SettingRow;
 
-struct RateField {
-  const char* name;
-  double SpeedRecord::*field;
-  size_t address;
-};
+constexpr ControllerValue kRates[] = {ControllerValue::GuideRate, ControllerValue::CorrPlusRate,
+                                      ControllerValue::CorrMinusRate, ControllerValue::SlowRate,
+                                      ControllerValue::FastRate};
 
-struct AxisFields {
-  std::array<RateField, 5> rates;
-  const char* accelName;
-  int32_t SpeedRecord::*accel;
-  const char* dirName;
-  bool SpeedRecord::*dir;
-  const char* resolName;
-  int32_t SpeedRecord::*resol;
-};
-
-constexpr AxisFields kAlpha{{{{"V_Guidage_AD", &SpeedRecord::V_Guidage_AD, 0},
-                              {"V_Corr_P_AD", &SpeedRecord::V_Corr_P_AD, 4},
-                              {"V_Corr_M_AD", &SpeedRecord::V_Corr_M_AD, 8},
-                              {"V_Point_L_AD", &SpeedRecord::V_Point_L_AD, 12},
-                              {"V_Point_R_AD", &SpeedRecord::V_Point_R_AD, 16}}},
-                            "Accel_AD",
-                            &SpeedRecord::Accel_AD,
-                            "DIR_AD",
-                            &SpeedRecord::DIR_AD,
-                            "Resol_AD",
-                            &SpeedRecord::Resol_AD};
-
-constexpr AxisFields kDelta{{{{"V_Guidage_DEC", &SpeedRecord::V_Guidage_DEC, 0},
-                              {"V_Corr_P_DEC", &SpeedRecord::V_Corr_P_DEC, 4},
-                              {"V_Corr_M_DEC", &SpeedRecord::V_Corr_M_DEC, 8},
-                              {"V_Point_L_DEC", &SpeedRecord::V_Point_L_DEC, 12},
-                              {"V_Point_R_DEC", &SpeedRecord::V_Point_R_DEC, 16}}},
-                            "Accel_DEC",
-                            &SpeedRecord::Accel_DEC,
-                            "DIR_DEC",
-                            &SpeedRecord::DIR_DEC,
-                            "Resol_DEC",
-                            &SpeedRecord::Resol_DEC};
-
-const char* FlagText(bool value) {
-  return value ? "-1" : "0";
+const char* FlagText(double value) {
+  return value != 0 ? "-1" : "0";
 }
+
+// The setting of `value` on `axis`, with the record seen through its row.
+class AxisValue {
+ public:
+  AxisValue(ControllerValue value, int axis, SpeedRecord& speeds)
+      : row_(*config::ControllerSetting(value, axis)),
+        address_(link::AddressOf(value)),
+        speeds_(speeds) {}
+
+  const SettingRow& row() const { return row_; }
+  uint8_t address() const { return address_; }
+  std::string_view name() const { return row_.name; }
+  double Current() const { return row_.controller.current(speeds_); }
+  // Lands the controller's value as the start-up would have landed the stored one (the guide
+  // rate also sets the sidereal rate).
+  void Take(double value) {
+    config::StartupValues values;
+    values.settings.SpeedIntZELT = speeds_;
+    row_.land(values, value);
+    speeds_ = values.settings.SpeedIntZELT;
+  }
+
+ private:
+  const SettingRow& row_;
+  uint8_t address_;
+  SpeedRecord& speeds_;
+};
 
 }  // namespace
 
@@ -63,65 +52,59 @@ AxisReconciliation ReconcileAxis(int axis, const std::optional<link::ParameterBl
                                  SpeedRecord& speeds) {
   AxisReconciliation result;
   if (!block) return result;
-  const AxisFields& f = axis == 0 ? kAlpha : kDelta;
 
-  for (const RateField& rate : f.rates) {
-    const uint32_t timer = block->StoredLong(rate.address);
+  for (const ControllerValue value : kRates) {
+    AxisValue rate(value, axis, speeds);
+    const uint32_t timer = block->StoredLong(rate.address());
     if (timer == 0) continue;
     const double controllerRate = link::kTimerClock / timer;
-    if (controllerRate != speeds.*rate.field) {
-      speeds.*rate.field = controllerRate;
-      result.writes.push_back({rate.name, controllerRate});
-      // The sidereal rate is the guide rate the mount tracks at from now on: the return to
+    if (controllerRate != rate.Current()) {
+      // The guide rate is also the sidereal rate the mount tracks at from now on: the return to
       // sidereal and the solar and lunar rates start from it.
-      if (rate.field == &SpeedRecord::V_Guidage_AD) speeds.V_Sideral_AD = controllerRate;
+      rate.Take(controllerRate);
+      result.writes.push_back({rate.row().id, controllerRate});
     }
     result.logLines.push_back(
-        Format(std::string(rate.name) + "=%1.3f / %1.3f", speeds.*rate.field, controllerRate));
+        Format(std::string(rate.name()) + "=%1.3f / %1.3f", rate.Current(), controllerRate));
   }
 
-  const int32_t accel = block->bytes[kAccelAddress];
-  if (accel != speeds.*f.accel) {
-    speeds.*f.accel = accel;
-    result.writes.push_back({f.accelName, accel});
+  AxisValue accel(ControllerValue::Accel, axis, speeds);
+  const int32_t controllerAccel = block->bytes[accel.address()];
+  if (controllerAccel != accel.Current()) {
+    accel.Take(controllerAccel);
+    result.writes.push_back({accel.row().id, controllerAccel});
   }
-  result.logLines.push_back(Format(std::string(f.accelName) + "= %d / %d", speeds.*f.accel, accel));
+  result.logLines.push_back(Format(std::string(accel.name()) + "= %d / %d",
+                                   static_cast<int32_t>(accel.Current()), controllerAccel));
 
-  const bool dir = block->bytes[kDirectionAddress] == 1;
-  if (dir != speeds.*f.dir) {
-    speeds.*f.dir = dir;
-    result.writes.push_back({f.dirName, dir});
+  AxisValue dir(ControllerValue::Direction, axis, speeds);
+  const bool controllerDir = block->bytes[dir.address()] == 1;
+  if (controllerDir != (dir.Current() != 0)) {
+    dir.Take(controllerDir ? 1 : 0);
+    result.writes.push_back({dir.row().id, controllerDir});
   }
-  result.logLines.push_back(std::string(f.dirName) + " = " + FlagText(speeds.*f.dir) + " / " +
-                            FlagText(dir));
+  result.logLines.push_back(std::string(dir.name()) + " = " + FlagText(dir.Current()) + " / " +
+                            FlagText(controllerDir ? 1 : 0));
 
   // At most 65535 x 25600, within an int32.
-  const int32_t resol = static_cast<int32_t>(link::ResolutionFromBytes(
+  AxisValue resol(ControllerValue::Resolution, axis, speeds);
+  const int32_t controllerResol = static_cast<int32_t>(link::ResolutionFromBytes(
       block->bytes[link::kResolHighAddress], block->bytes[link::kResolLowAddress]));
-  if (resol != speeds.*f.resol && resol > 0) {
-    speeds.*f.resol = resol;
-    result.writes.push_back({f.resolName, resol});
+  if (controllerResol != resol.Current() && controllerResol > 0) {
+    resol.Take(controllerResol);
+    result.writes.push_back({resol.row().id, controllerResol});
     result.resolutionChanged = true;
   }
-  result.logLines.push_back(Format(std::string(f.resolName) + "= %d / %d", speeds.*f.resol, resol));
+  result.logLines.push_back(Format(std::string(resol.name()) + "= %d / %d",
+                                   static_cast<int32_t>(resol.Current()), controllerResol));
   return result;
 }
 
 void ApplyStoreWrites(const std::vector<StoreWrite>& writes, platform::SettingsStore& store) {
-  for (const StoreWrite& w : writes) {
-    std::visit(
-        [&](auto value) {
-          using T = decltype(value);
-          if constexpr (std::is_same_v<T, double>) {
-            store.WriteFloat(w.name, value);
-          } else if constexpr (std::is_same_v<T, bool>) {
-            store.WriteBool(w.name, value);
-          } else {
-            store.WriteInteger(w.name, value);
-          }
-        },
-        w.value);
-  }
+  // The row's kind gives the stored kind: rates as floats, the rest as integers and booleans.
+  for (const StoreWrite& w : writes)
+    std::visit([&](auto value) { config::WriteStored(store, w.key, static_cast<double>(value)); },
+               w.value);
 }
 
 }  // namespace zelt::connection

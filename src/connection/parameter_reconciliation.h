@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "config/settings_records.h"
+#include "config/settings_table.h"
 #include "link/replies.h"
 #include "platform/settings_store.h"
 
@@ -20,7 +21,7 @@ namespace zelt::connection {
 // One value for the settings store: a float (rates), an integer (acceleration, resolution) or
 // a boolean (direction).
 struct StoreWrite {
-  std::string name;
+  config::Setting key;
   std::variant<double, int32_t, bool> value;
   bool operator==(const StoreWrite&) const = default;
 };
@@ -49,8 +50,8 @@ struct AxisReconciliation {
 AxisReconciliation ReconcileAxis(int axis, const std::optional<link::ParameterBlock>& block,
                                  SpeedRecord& speeds);
 
-// Writes the values to an open store, in order (rates as floats, the rest as integers and
-// booleans). Raises what the store raises.
+// Writes the values to an open store, in order, by their rows' kinds (rates as floats, the rest
+// as integers and booleans). Raises what the store raises.
 void ApplyStoreWrites(const std::vector<StoreWrite>& writes, platform::SettingsStore& store);
 
 }  // namespace zelt::connection

@@ -2,6 +2,7 @@
 #include "common/format.h"
 #include "config/ini_file.h"
 #include "config/settings_file.h"
+#include "config/settings_table.h"
 #include "connection/connection.h"
 #include "console/console.h"
 #include "diag/log.h"
@@ -16,6 +17,8 @@
 
 namespace zelt::connection {
 namespace {
+
+using config::Setting;
 
 constexpr const char* kPlace = "CloseCodeurs";
 
@@ -43,7 +46,7 @@ void Connection::StopTimers() {
   // error that stopped the timers reaches the host through the call that met it).
   if (parts_.park.Parking()) {
     parts_.park.ResetParking();
-    parts_.settings.backlash.Backlash_Activated = parts_.settings.backlash.savedActivated;
+    parts_.settings.backlash.Backlash_Activated = parts_.park.KeptBacklash();
     parts_.log.LogLine("TTimerPark", "Park: ended, the line failed");
   }
   quietly([&] { parts_.slew.delayTimer().Disable(); });
@@ -71,14 +74,17 @@ void Connection::StorePosition() {
     const auto store = parts_.settingsStore.Open();
     parts_.log.LogLine(
         kPlace, "Close codeur " + ShortestText(record.Alpha) + " " + ShortestText(record.Delta));
-    store->WriteFloat("LastAlpha", record.Alpha);
-    store->WriteFloat("LastDelta", record.Delta);
-    store->WriteBool("TelescopeZenithOuest", parts_.position.TubeWest());
+    config::WriteStored(*store, Setting::LastAlpha, record.Alpha);
+    config::WriteStored(*store, Setting::LastDelta, record.Delta);
+    config::WriteStored(*store, Setting::TelescopeZenithOuest, parts_.position.TubeWest());
   }
   if (!parts_.documentsFolder.empty()) {
     config::IniFile file(config::SettingsFilePath(parts_.documentsFolder));
-    file.WriteString("Configuration", "LastDelta", ShortestText(record.Delta));
-    file.WriteString("Configuration", "LastAlpha", ShortestText(record.Alpha));
+    for (const auto& [key, angle] : {std::pair{Setting::LastDelta, record.Delta},
+                                     std::pair{Setting::LastAlpha, record.Alpha}}) {
+      const config::SettingRow& row = config::Row(key);
+      file.WriteString(row.section, row.key, ShortestText(angle));
+    }
   }
 }
 

@@ -9,6 +9,7 @@
 #include "common/format.h"
 #include "config/ini_file.h"
 #include "config/settings_file.h"
+#include "config/settings_table.h"
 #include "config/startup_settings.h"
 #include "connection/connection.h"
 #include "connection/parameter_reconciliation.h"
@@ -69,6 +70,7 @@ bool Connection::InitSteps(int32_t& intervalMs, int32_t callerHandle, double lat
         *store, file, log, parts_.settings, parts_.link.settings(), latitude, longitude);
     values.settings.SpeedIntZELT.TimeZoneHours = timeZoneHours;
     parts_.settings = values.settings;
+    parts_.park.KeepBacklash(parts_.settings.backlash.Backlash_Activated);
     parts_.link.settings() = values.link;
     if (fixedPort) {
       parts_.link.settings().port = *fixedPort;
@@ -275,7 +277,7 @@ void Connection::AskTelescopeOrientation(int32_t callerHandle, double latitude) 
     parts_.log.LogLine(kOrientationPlace, storedWest ? "Telescope_Ouest" : "Telescope_Est");
     const bool west = config::AskTubeWest(parts_.ui, latitude, storedWest);
     parts_.position.SetTubeWest(west);
-    store->WriteBool("TelescopeZenithOuest", west);
+    config::WriteStored(*store, config::Setting::TelescopeZenithOuest, west);
     store->WriteInteger("Handle_Caller", callerHandle);
   } catch (...) {
     // The start-up goes on with the tube east.

@@ -1,5 +1,6 @@
 #include "host/driver_state.h"
 
+#include "config/settings_table.h"
 #include "host/pointing_hooks.h"
 #include "platform/clock.h"
 #include "platform/files.h"
@@ -66,7 +67,8 @@ DriverState::DriverState(const PlatformSeams& seams)
       settings, position, positionReader, clock, log, hooks.axes, hooks.backlash, hooks.delayTimer,
       [this](pointing::FlipColour colour) { return pointing::AskFlip(ui, colour); },
       [this](bool tubeWest) {
-        this->settingsStore.Open()->WriteBool("TelescopeZenithOuest", tubeWest);
+        config::WriteStored(*this->settingsStore.Open(), config::Setting::TelescopeZenithOuest,
+                            tubeWest);
       },
       [this] { return park.Parking(); }});
   parking = std::make_unique<pointing::ParkExecution>(

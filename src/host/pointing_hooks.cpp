@@ -1,5 +1,6 @@
 #include "host/pointing_hooks.h"
 
+#include "config/settings_table.h"
 #include "host/driver_state.h"
 #include "link/commands.h"
 #include "link/framed_orders.h"
@@ -78,15 +79,16 @@ void DriverSlewAxes::StartTracking() {
 
 void DriverParkStore::StorePark(const ParkSettings& park) {
   const std::unique_ptr<platform::SettingsStore> store = state_.settingsStore.Open();
-  store->WriteFloat("Park_AH", park.Park_AH);
-  store->WriteFloat("Park_Dec", park.Park_Dec);
+  config::WriteStored(*store, config::Setting::Park_AH, park.Park_AH);
+  config::WriteStored(*store, config::Setting::Park_Dec, park.Park_Dec);
 }
 
 ParkSettings DriverParkStore::ReadPark() {
   const std::unique_ptr<platform::SettingsStore> store = state_.settingsStore.Open();
   ParkSettings park;
-  if (store->Exists("Park_AH")) park.Park_AH = store->ReadFloat("Park_AH");
-  if (store->Exists("Park_Dec")) park.Park_Dec = store->ReadFloat("Park_Dec");
+  using config::Setting;
+  if (IsStored(*store, Setting::Park_AH)) park.Park_AH = ReadStored(*store, Setting::Park_AH);
+  if (IsStored(*store, Setting::Park_Dec)) park.Park_Dec = ReadStored(*store, Setting::Park_Dec);
   return park;
 }
 

@@ -1,11 +1,14 @@
 #include "indi/mount_options.h"
 
 #include "common/numbers.h"
+#include "config/settings_table.h"
 #include "config/startup_settings.h"
 #include "indi/units.h"
 #include "platform/settings_store.h"
 
 namespace zelt::indi {
+
+using S = config::Setting;
 
 MountOptions ToMountOptions(const MountOptionValues& v) {
   MountOptions o;
@@ -27,36 +30,37 @@ MountOptions ToMountOptions(const MountOptionValues& v) {
 
 void WriteMountOptions(platform::SettingsStore& store, const MountOptions& o) {
   const MountGeometry& g = o.geometry;
-  store.WriteBool("Monture_Allemande", o.german);
-  store.WriteFloat("Angle_horaire_Retournement", g.Angle_horaire_Retournement);
-  store.WriteFloat("Angle_horaire_critique_Est", g.Angle_horaire_critique_Est);
-  store.WriteFloat("Angle_horaire_critique_Ouest", g.Angle_horaire_critique_Ouest);
-  store.WriteFloat("Declinaison_Critique_Est", g.Declinaison_Critique_Est);
-  store.WriteFloat("Declinaison_Critique_Ouest", g.Declinaison_Critique_Ouest);
-  store.WriteFloat("Rayon_minimal", g.Rayon_minimal);
-  store.WriteBool("Retournement_Autorise", g.Retournement_Autorise);
-  store.WriteBool("Passage_Interdit", g.Passage_Interdit);
-  store.WriteBool("Backlash_Activated", o.backlash);
-  store.WriteFloat("Backlash", o.backlashArcmin);
-  store.WriteInteger("Backlash_Delta_Mode", o.backlashDeltaMode);
-  store.WriteInteger("Backlash_Pause", o.backlashPauseMs);
+  config::WriteStored(store, S::Monture_Allemande, o.german);
+  config::WriteStored(store, S::Angle_horaire_Retournement, g.Angle_horaire_Retournement);
+  config::WriteStored(store, S::Angle_horaire_critique_Est, g.Angle_horaire_critique_Est);
+  config::WriteStored(store, S::Angle_horaire_critique_Ouest, g.Angle_horaire_critique_Ouest);
+  config::WriteStored(store, S::Declinaison_Critique_Est, g.Declinaison_Critique_Est);
+  config::WriteStored(store, S::Declinaison_Critique_Ouest, g.Declinaison_Critique_Ouest);
+  config::WriteStored(store, S::Rayon_minimal, g.Rayon_minimal);
+  config::WriteStored(store, S::Retournement_Autorise, g.Retournement_Autorise);
+  config::WriteStored(store, S::Passage_Interdit, g.Passage_Interdit);
+  config::WriteStored(store, S::Backlash_Activated, o.backlash);
+  config::WriteStored(store, S::Backlash, o.backlashArcmin);
+  config::WriteStored(store, S::Backlash_Delta_Mode, o.backlashDeltaMode);
+  config::WriteStored(store, S::Backlash_Pause, o.backlashPauseMs);
 }
 
-void ApplyMountOptions(SettingsRecords& settings, const MountOptions& o, bool parking) {
+void ApplyMountOptions(SettingsRecords& settings, const MountOptions& o,
+                       pointing::ParkState& park) {
   settings.Monture_Allemande = o.german;
   settings.geometry = o.geometry;
   BacklashSettings& b = settings.backlash;
-  b.savedActivated = o.backlash;
-  if (!parking) b.Backlash_Activated = o.backlash;
+  park.KeepBacklash(o.backlash);
+  if (!park.Parking()) b.Backlash_Activated = o.backlash;
   b.Backlash = o.backlashArcmin;
   b.Backlash_Delta_Mode = o.backlashDeltaMode;
   b.Backlash_Pause = o.backlashPauseMs;
   const SpeedRecord& speeds = settings.SpeedIntZELT;
   if (speeds.Resol_AD > 0) {
-    b.stepsAlpha = config::BacklashSteps("Resol_AD", speeds.Resol_AD, b.Backlash);
+    b.stepsAlpha = config::BacklashSteps(S::Resol_AD, speeds.Resol_AD, b.Backlash);
   }
   if (speeds.Resol_DEC > 0) {
-    b.stepsDelta = config::BacklashSteps("Resol_DEC", speeds.Resol_DEC, b.Backlash);
+    b.stepsDelta = config::BacklashSteps(S::Resol_DEC, speeds.Resol_DEC, b.Backlash);
   }
 }
 

@@ -9,6 +9,7 @@
 #include <cstdint>
 
 #include "config/settings_records.h"
+#include "pointing/park_state.h"
 
 namespace zelt::platform {
 class SettingsStore;
@@ -51,7 +52,8 @@ void WriteMountOptions(platform::SettingsStore& store, const MountOptions& optio
 
 // Applies the options to the settings in use: geometry, mount kind, backlash (the step counts
 // follow the resolutions once these are known). While a park runs, the backlash switch goes to
-// the saved flag the park's end restores; otherwise to both.
-void ApplyMountOptions(SettingsRecords& settings, const MountOptions& options, bool parking);
+// the flag the park keeps and sets back at its end; otherwise to both.
+void ApplyMountOptions(SettingsRecords& settings, const MountOptions& options,
+                       pointing::ParkState& park);
 
 }  // namespace zelt::indi

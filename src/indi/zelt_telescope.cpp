@@ -504,7 +504,7 @@ bool ZeltTelescope::Abort() {
         if (state.park.Parking()) {
           state.park.timer().Disable();
           state.park.ResetParking();
-          state.settings.backlash.Backlash_Activated = state.settings.backlash.savedActivated;
+          state.settings.backlash.Backlash_Activated = state.park.KeptBacklash();
         }
         state.slewing->Abort();
         core.slewing = false;
@@ -908,7 +908,7 @@ void ZeltTelescope::PostMountOptions() {
   core_->Post(
       [options](Core& core) -> CoreThread::Closure {
         WriteMountOptions(*core.state.settingsStore.Open(), options);
-        ApplyMountOptions(core.state.settings, options, core.state.park.Parking());
+        ApplyMountOptions(core.state.settings, options, core.state.park);
         return {};
       },
       [this](const std::string& message) {

@@ -14,6 +14,7 @@
 #include <cstdint>
 #include <optional>
 
+#include "config/settings_table.h"
 #include "link/framed_orders.h"
 #include "link/port_exchange.h"
 #include "link/replies.h"
@@ -34,6 +35,35 @@ inline constexpr uint8_t kPaddleAddress = 42;
 // The five rate addresses in the order guide, correction plus, correction minus, slow, fast.
 inline constexpr std::array<uint8_t, 5> kRateAddresses = {
     kGuideRateAddress, kCorrPlusAddress, kCorrMinusAddress, kSlowRateAddress, kFastRateAddress};
+
+// The address of a value the settings mirror (config::SettingRow::controller); the resolution's
+// is its high byte. None has no address (0xFF).
+constexpr uint8_t AddressOf(config::ControllerValue value) {
+  using V = config::ControllerValue;
+  switch (value) {
+    case V::GuideRate:
+      return kGuideRateAddress;
+    case V::CorrPlusRate:
+      return kCorrPlusAddress;
+    case V::CorrMinusRate:
+      return kCorrMinusAddress;
+    case V::SlowRate:
+      return kSlowRateAddress;
+    case V::FastRate:
+      return kFastRateAddress;
+    case V::Accel:
+      return kAccelAddress;
+    case V::Direction:
+      return kDirectionAddress;
+    case V::Resolution:
+      return kResolHighAddress;
+    case V::Paddle:
+      return kPaddleAddress;
+    case V::None:
+      break;
+  }
+  return 0xFF;
+}
 
 // The unit of the stored resolution, in microsteps per turn.
 inline constexpr int64_t kResolutionUnit = 25600;

@@ -24,7 +24,7 @@ void ParkExecution::StopAll() {
 
 void ParkExecution::MarkParked() {
   p_.state.SetParked(true);
-  p_.settings.backlash.Backlash_Activated = p_.settings.backlash.savedActivated;
+  p_.settings.backlash.Backlash_Activated = p_.state.KeptBacklash();
 }
 
 bool ParkExecution::Park(double hourAngle, double declination) {
@@ -32,7 +32,7 @@ bool ParkExecution::Park(double hourAngle, double declination) {
   p_.log.TraceBegin(kParkStartPlace);
   BacklashSettings& backlash = p_.settings.backlash;
   // During a park the switch is already off: saving it again would keep it off for good.
-  if (!p_.state.Parking()) backlash.savedActivated = backlash.Backlash_Activated;
+  if (!p_.state.Parking()) p_.state.KeepBacklash(backlash.Backlash_Activated);
   ticket_ = p_.axes.Decide();
   backlash.Backlash_Activated = false;
   failure_.reset();
@@ -42,7 +42,7 @@ bool ParkExecution::Park(double hourAngle, double declination) {
         hourAngle, declination, position::SiderealAngleNow(p_.clock, p_.settings.Longitude), *this);
   } catch (...) {
     // No park under way: the compensation must not stay off.
-    backlash.Backlash_Activated = backlash.savedActivated;
+    backlash.Backlash_Activated = p_.state.KeptBacklash();
     throw;
   }
   // A stop inside the first slew's start has ended the park already.
@@ -70,7 +70,7 @@ void ParkExecution::Tick() {
     ParkTick tick;
     tick.axesIdle = !p_.slew.Busy();
     tick.siderealAngle = position::SiderealAngleNow(p_.clock, p_.settings.Longitude);
-    tick.backlashWasActive = p_.settings.backlash.savedActivated;
+    tick.backlashWasActive = p_.state.KeptBacklash();
     tick.lastDeltaOvershootPositive = p_.backlash.LastDeltaOvershootPositive();
     sequence.Tick(tick, *this);
   } catch (const std::exception& e) {
@@ -89,7 +89,7 @@ void ParkExecution::End() {
   p_.timer.Stop();
   if (!sequence.Parking()) return;
   sequence.Reset();
-  p_.settings.backlash.Backlash_Activated = p_.settings.backlash.savedActivated;
+  p_.settings.backlash.Backlash_Activated = p_.state.KeptBacklash();
 }
 
 void ParkExecution::Stop() {
@@ -114,7 +114,7 @@ void ParkExecution::Unpark() {
   const ParkSettings park = p_.store.ReadPark();
   p_.settings.park = park;
   p_.axes.StartTracking();
-  p_.settings.backlash.Backlash_Activated = p_.settings.backlash.savedActivated;
+  p_.settings.backlash.Backlash_Activated = p_.state.KeptBacklash();
   p_.state.SetParked(false);
   const ParkTarget target = ThirdParkTarget(
       position::SiderealAngleNow(p_.clock, p_.settings.Longitude), park.Park_AH, park.Park_Dec);

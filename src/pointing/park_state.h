@@ -22,6 +22,12 @@ class ParkState {
   // Connection start: no park under way.
   void ResetParking() { sequence_.Reset(); }
 
+  // The backlash switch a park turns off while it runs and sets back when it ends: taken when a
+  // park starts, and whenever the switch's setting changes (start-up, setup, INDI options) so
+  // that a park ending afterwards sets the new one. Host thread.
+  void KeepBacklash(bool activated) { keptBacklash_ = activated; }
+  bool KeptBacklash() const { return keptBacklash_; }
+
   ParkSequence& Sequence() { return sequence_; }
   timing::ConnectionTimer& timer() { return timer_; }  // TTimerPark
 
@@ -29,6 +35,7 @@ class ParkState {
   std::atomic<bool> parked_{false};
   ParkSequence sequence_;
   timing::ConnectionTimer timer_;
+  bool keptBacklash_ = false;
 };
 
 }  // namespace zelt::pointing

@@ -82,7 +82,7 @@ PositionUpdate PositionReader::Read(const std::function<void()>& alongside) {
     // The store keeps the side for the next start-up; written when it changes, not each second.
     // A store that cannot be written loses it until the close, not the position.
     try {
-      config::WriteRegistryBool(p_.settingsStore, "TelescopeZenithOuest", tubeWest);
+      config::WriteRegistryBool(p_.settingsStore, config::Setting::TelescopeZenithOuest, tubeWest);
     } catch (const DriverError& e) {
       log.LogLine(kReadingPlace, std::string("Côté du tube non enregistré : ") + e.what());
     }

@@ -25,100 +25,73 @@
 namespace zelt::connection {
 namespace {
 
+using config::DialogForm;
+using config::Row;
 using config::SettingRow;
 using config::SetupDialog;
+using S = config::Setting;
 
 constexpr const char* kPlace = "Init_telescope_Panel";
-constexpr double kDefaultHourAngle = 0.26179938779914946;  // pi/12: 60 minutes
-constexpr double kDefaultLatitude = 0.7853981633974483;    // pi/4, for the pictures
+constexpr double kDefaultLatitude = 0.7853981633974483;  // pi/4, for the pictures
 
-const SettingRow& Row(std::string_view name) {
-  const SettingRow* row = config::FindAnySetting(name);
-  if (row == nullptr) Raise(Format("Paramètre inconnu : %s", name));
-  return *row;
+// The settings the dialog loads from their rows, in loading order (the angle spin boxes: Ouest,
+// Est, then the flip angle, since the critical angles bound the flip angle).
+constexpr S kLoadOrder[] = {
+    S::DIR_AD,
+    S::DIR_DEC,
+    S::PurgeCommMethod,
+    S::LogEnabled,
+    S::Raq_Can,
+    S::Resol_AD,
+    S::Resol_DEC,
+    S::ReducAlpha,
+    S::ReducDelta,
+    S::V_Guidage_AD,
+    S::V_Guidage_DEC,
+    S::V_Corr_P_AD,
+    S::V_Corr_P_DEC,
+    S::V_Corr_M_AD,
+    S::V_Corr_M_DEC,
+    S::V_Point_L_AD,
+    S::V_Point_L_DEC,
+    S::V_Point_R_AD,
+    S::V_Point_R_DEC,
+    S::Accel_AD,
+    S::Accel_DEC,
+    S::Backlash_Activated,
+    S::Backlash,
+    S::Backlash_Delta_Mode,
+    S::Backlash_Pause,
+    S::Monture_Allemande,
+    S::Passage_Interdit,
+    S::TelescopeZenithOuest,
+    S::Retournement_Autorise,
+    S::Angle_horaire_critique_Ouest,
+    S::Angle_horaire_critique_Est,
+    S::Angle_horaire_Retournement,
+    S::Rayon_minimal,
+    S::Declinaison_Critique_Est,
+    S::Declinaison_Critique_Ouest,
+    S::Altitude,
+    S::PEC_Activated,
+    S::Periode0,
+    S::Periode1,
+    S::Periode2,
+    S::Periode3,
+    S::Phase0,
+    S::Phase1,
+    S::Phase2,
+    S::Phase3,
+    S::Amplitude0,
+    S::Amplitude1,
+    S::Amplitude2,
+    S::Amplitude3,
+    S::King_Activated,
+};
+
+std::string Control(S key) {
+  return std::string(Row(key).dialog.control);
 }
-
-// How a setting is shown in the dialog.
-enum class Shown {
-  Check,          // check box
-  ItemWhenTrue,   // radio group: item 1 when true
-  ItemWhenFalse,  // radio group: item 0 when true (Retournement_Autorise)
-  Whole,          // whole number in decimal
-  Item,           // selected item of a combo box or radio group
-  Rate3,          // "%1.3f", the file's text as is
-  Rate2,          // "%1.2f", the file's text as is
-  General,        // general decimal form, the file's text as is
-  PauseItem,      // item (milliseconds div 1000); the file holds the item
-  Minutes,        // hour angle in whole minutes (radians x 720 / pi)
-  Degrees,        // whole degrees
-  StoreOnly,      // a check box shown from the store, else its default; nothing written
-};
-
-struct LoadBinding {
-  std::string_view setting;
-  std::string_view control;
-  Shown shown;
-  bool memory;                     // also set in the driver's memory
-  double fallback = std::nan("");  // the entry's own default, when it differs
-};
-
-// The loading table, in loading order (the angle spin boxes: Ouest, Est, then the flip angle,
-// since the critical angles bound the flip angle).
-const LoadBinding kLoad[] = {
-    {"DIR_AD", "CheckBox_DIR_AD", Shown::Check, true},
-    {"DIR_DEC", "CheckBox_DIR_DEC", Shown::Check, true},
-    {"PurgeCommMethod", "CheckBoxPurgCOMM", Shown::StoreOnly, false},
-    {"LogEnabled", "CheckBoxLogFile", Shown::StoreOnly, true},
-    {"Raq_Can", "RadioGroup_Raquette", Shown::ItemWhenTrue, false},
-    {"Resol_AD", "Edit_Resol_AD", Shown::Whole, true},
-    {"Resol_DEC", "Edit_Resol_DEC", Shown::Whole, true},
-    {"ReducAlpha", "EditResolAlpha", Shown::General, false},
-    {"ReducDelta", "EditResolDelta", Shown::General, false},
-    {"V_Guidage_AD", "Edit_V_Guidage_AD", Shown::Rate3, false},
-    {"V_Guidage_DEC", "Edit_V_Guidage_DEC", Shown::Rate2, false},
-    {"V_Corr_P_AD", "Edit_V_Corr_P_AD", Shown::Rate2, false},
-    {"V_Corr_P_DEC", "Edit_V_Corr_P_DEC", Shown::Rate2, false},
-    {"V_Corr_M_AD", "Edit_V_Corr_M_AD", Shown::Rate2, false},
-    {"V_Corr_M_DEC", "Edit_V_Corr_M_DEC", Shown::Rate2, false},
-    {"V_Point_L_AD", "Edit_V_Point_L_AD", Shown::Rate2, false},
-    {"V_Point_L_DEC", "Edit_V_Point_L_DEC", Shown::Rate2, false},
-    {"V_Point_R_AD", "Edit_V_Point_R_AD", Shown::Rate2, false},
-    {"V_Point_R_DEC", "Edit_V_Point_R_DEC", Shown::Rate2, false},
-    {"Accel_AD", "ComboBox_Accel_AD", Shown::Item, false},
-    {"Accel_DEC", "ComboBox_Accel_DEC", Shown::Item, false},
-    {"Backlash_Activated", "CheckBoxActivateBacklash", Shown::Check, true},
-    {"Backlash", "NbreEditBacklash", Shown::General, false},
-    {"Backlash_Delta_Mode", "RadioGroup_Mode_Correction_Delta", Shown::Item, false},
-    {"Backlash_Pause", "ComboBoxPauseBacklash", Shown::PauseItem, false},
-    {"Monture_Allemande", "RadioGroupTypeMonture", Shown::ItemWhenTrue, true},
-    {"Passage_Interdit", "RadioGroupAlgorithmePointage", Shown::ItemWhenTrue, true},
-    {"TelescopeZenithOuest", "RadioGroupEtatTelescope", Shown::StoreOnly, true},
-    {"Retournement_Autorise", "RadioGroup_retournement", Shown::ItemWhenFalse, true},
-    {"Angle_horaire_critique_Ouest", "SpinEdit_Angle_horaire_critique_Ouest", Shown::Minutes, false,
-     kDefaultHourAngle},
-    {"Angle_horaire_critique_Est", "SpinEdit_Angle_horaire_critique_Est", Shown::Minutes, false,
-     kDefaultHourAngle},
-    {"Angle_horaire_Retournement", "SpinEdit_Angle_horaire_Retournement", Shown::Minutes, false,
-     kDefaultHourAngle},
-    {"Rayon_minimal", "SpinEdit_Rayon_minimal", Shown::Degrees, false},
-    {"Declinaison_Critique_Est", "SpinEdit_Declinaison_critique_Est", Shown::Degrees, false},
-    {"Declinaison_Critique_Ouest", "SpinEdit_Declinaison_critique_Ouest", Shown::Degrees, false},
-    {"Altitude", "NbreEditAltitude", Shown::General, false},
-    {"PEC_Activated", "CheckBoxActivatePEC", Shown::Check, true},
-    {"Periode0", "NbreEditPeriode_PEC_0", Shown::Rate2, false},
-    {"Periode1", "NbreEditPeriode_PEC_1", Shown::Rate2, false},
-    {"Periode2", "NbreEditPeriode_PEC_2", Shown::Rate2, false},
-    {"Periode3", "NbreEditPeriode_PEC_3", Shown::Rate2, false},
-    {"Phase0", "NbreEditPhase_PEC_0", Shown::Rate2, false},
-    {"Phase1", "NbreEditPhase_PEC_1", Shown::Rate2, false},
-    {"Phase2", "NbreEditPhase_PEC_2", Shown::Rate2, false},
-    {"Phase3", "NbreEditPhase_PEC_3", Shown::Rate2, false},
-    {"Amplitude0", "NbreEditAmplitude_PEC_0", Shown::Rate2, false},
-    {"Amplitude1", "NbreEditAmplitude_PEC_1", Shown::Rate2, false},
-    {"Amplitude2", "NbreEditAmplitude_PEC_2", Shown::Rate2, false},
-    {"Amplitude3", "NbreEditAmplitude_PEC_3", Shown::Rate2, false},
-    {"King_Activated", "CheckBoxActivateKing", Shown::Check, true},
-};
 
 std::string GeneralText(double value) {
   return config::NbreEdit::DecimalBoundText(value);
@@ -163,40 +136,43 @@ void Land(config::StartupValues& v, const SettingRow& row, double value) {
 // `useStore` false: the store's value is passed over (it could not be read as its kind) and the
 // file's value or the default is shown and written back.
 void LoadOne(SetupDialog& d, platform::SettingsStore& store, const config::IniFile& file,
-             const LoadBinding& b, config::StartupValues& memory, bool useStore) {
-  const SettingRow& row = Row(b.setting);
+             const SettingRow& row, config::StartupValues& memory, bool useStore) {
   const std::string name(row.name);
   const bool stored = useStore && store.Exists(name);
-  const std::string control(b.control);
+  const std::string control(row.dialog.control);
+  const DialogForm form = row.dialog.form;
   double landed = 0;
-  switch (b.shown) {
-    case Shown::Check:
-    case Shown::ItemWhenTrue:
-    case Shown::ItemWhenFalse: {
+  switch (form) {
+    case DialogForm::None:
+      return;
+    case DialogForm::Check:
+    case DialogForm::ItemWhenTrue:
+    case DialogForm::ItemWhenFalse: {
       const bool value = stored ? store.ReadBool(name)
                                 : file.ReadBool(row.section, row.key, row.defaultValue != 0);
-      if (b.shown == Shown::Check)
+      if (form == DialogForm::Check)
         d.SetChecked(control, value);
       else
-        d.SetItemIndex(control, (b.shown == Shown::ItemWhenTrue) == value ? 1 : 0);
-      const bool shown = b.shown == Shown::Check          ? d.Checked(control)
-                         : b.shown == Shown::ItemWhenTrue ? d.ItemIndex(control) == 1
-                                                          : d.ItemIndex(control) == 0;
+        d.SetItemIndex(control, (form == DialogForm::ItemWhenTrue) == value ? 1 : 0);
+      const bool shown = form == DialogForm::Check          ? d.Checked(control)
+                         : form == DialogForm::ItemWhenTrue ? d.ItemIndex(control) == 1
+                                                            : d.ItemIndex(control) == 0;
       if (!stored) store.WriteBool(name, shown);
       landed = shown ? 1 : 0;
       break;
     }
-    case Shown::StoreOnly: {
+    case DialogForm::StoreCheck:
+    case DialogForm::StoreItem: {
       const bool value = stored ? store.ReadBool(name) : row.defaultValue != 0;
       if (!useStore) store.WriteBool(name, value);
-      if (control == "RadioGroupEtatTelescope")
+      if (form == DialogForm::StoreItem)
         d.SetItemIndex(control, value ? 1 : 0);
       else
         d.SetChecked(control, value);
       landed = value ? 1 : 0;
       break;
     }
-    case Shown::Whole: {
+    case DialogForm::Whole: {
       const int32_t value =
           stored ? store.ReadInteger(name)
                  : file.ReadInteger(row.section, row.key, static_cast<int32_t>(row.defaultValue));
@@ -207,7 +183,7 @@ void LoadOne(SetupDialog& d, platform::SettingsStore& store, const config::IniFi
       landed = value;
       break;
     }
-    case Shown::Item: {
+    case DialogForm::Item: {
       int64_t value = 0;
       if (stored) {
         value = store.ReadInteger(name);
@@ -221,15 +197,15 @@ void LoadOne(SetupDialog& d, platform::SettingsStore& store, const config::IniFi
       landed = static_cast<double>(value);
       break;
     }
-    case Shown::Rate3:
-    case Shown::Rate2:
-    case Shown::General: {
+    case DialogForm::Rate3:
+    case DialogForm::Rate2:
+    case DialogForm::General: {
       if (stored) {
         const double value = store.ReadFloat(name);
         if (!std::isfinite(value)) Raise(platform::InvalidKindText(name));
-        d.SetText(control, b.shown == Shown::General
+        d.SetText(control, form == DialogForm::General
                                ? GeneralText(value)
-                               : FixedText(value, b.shown == Shown::Rate3 ? 3 : 2));
+                               : FixedText(value, form == DialogForm::Rate3 ? 3 : 2));
       } else if (!row.section.empty()) {
         // The file's text as it stands; the store gets it only when it is a number.
         d.SetText(control, file.ReadString(row.section, row.key,
@@ -242,7 +218,7 @@ void LoadOne(SetupDialog& d, platform::SettingsStore& store, const config::IniFi
       }
       break;
     }
-    case Shown::PauseItem: {
+    case DialogForm::PauseItem: {
       const int32_t item =
           stored ? store.ReadInteger(name) / 1000 : file.ReadInteger(row.section, row.key, 0);
       d.SetItemIndex(control, item);
@@ -250,13 +226,14 @@ void LoadOne(SetupDialog& d, platform::SettingsStore& store, const config::IniFi
         store.WriteInteger(name, d.ItemIndex(control) * 1000);
       break;
     }
-    case Shown::Minutes:
-    case Shown::Degrees: {
-      const double fallback = std::isnan(b.fallback) ? row.defaultValue : b.fallback;
+    case DialogForm::Minutes:
+    case DialogForm::Degrees: {
+      const double fallback =
+          std::isnan(row.dialog.entryDefault) ? row.defaultValue : row.dialog.entryDefault;
       const double radians =
           stored ? store.ReadFloat(name) : file.ReadFloat(row.section, row.key, fallback);
       if (!std::isfinite(radians)) Raise(platform::InvalidKindText(name));
-      const double scale = b.shown == Shown::Minutes ? 720 / kPi : 180 / kPi;
+      const double scale = form == DialogForm::Minutes ? 720 / kPi : 180 / kPi;
       int64_t units = 0;
       try {
         units = Round(radians * scale);
@@ -268,13 +245,13 @@ void LoadOne(SetupDialog& d, platform::SettingsStore& store, const config::IniFi
       break;
     }
   }
-  if (b.memory) Land(memory, row, landed);
+  if (row.dialog.landsAtLoad) Land(memory, row, landed);
 }
 
 // Longitude and latitude: the store's radians, else 0 written. False when the store held no
 // finite angle (0 is shown and written).
-bool LoadSite(SetupDialog& d, platform::SettingsStore& store, const char* name, const char* prefix,
-              const char* box) {
+bool LoadSite(SetupDialog& d, platform::SettingsStore& store, S key, const char* box) {
+  const std::string name(config::NameOf(key));
   double radians = 0;
   bool readable = true;
   SexagesimalFields f;
@@ -288,7 +265,7 @@ bool LoadSite(SetupDialog& d, platform::SettingsStore& store, const char* name, 
     store.WriteFloat(name, 0);
     f = ToSexagesimal(0);
   }
-  const std::string p(prefix);
+  const std::string p = Control(key);
   d.SetText(p + "Deg", f.degrees);
   d.SetText(p + "Min", f.minutes);
   d.SetText(p + "Sec", f.seconds);
@@ -298,12 +275,13 @@ bool LoadSite(SetupDialog& d, platform::SettingsStore& store, const char* name, 
 }
 
 // A time-out field: the store's own value, else the one in use.
-std::string TimeoutText(const platform::SettingsStore& store, const char* name, int32_t inUse,
+std::string TimeoutText(const platform::SettingsStore& store, S key, int32_t inUse,
                         std::vector<std::string>& unreadable) {
   try {
-    if (store.Exists(name)) return std::to_string(store.ReadInteger(name));
+    if (config::IsStored(store, key))
+      return std::to_string(static_cast<int32_t>(config::ReadStored(store, key)));
   } catch (const DriverError&) {
-    unreadable.emplace_back(name);
+    unreadable.emplace_back(config::NameOf(key));
   }
   return std::to_string(inUse);
 }
@@ -316,11 +294,11 @@ class Collector {
   std::vector<StoredSetting> out;
   std::optional<std::string> refusal;
 
-  void Add(std::string_view name, StoredSetting::Kind kind, double value, bool toFile,
-           std::string fileText, bool memory) {
-    const SettingRow& row = Row(name);
+  void Add(S key, StoredSetting::Kind kind, double value, bool toFile, std::string fileText,
+           bool memory) {
+    const SettingRow& row = Row(key);
     StoredSetting s;
-    s.name = std::string(name);
+    s.setting = key;
     s.kind = kind;
     s.value = value;
     if (toFile) {
@@ -331,12 +309,12 @@ class Collector {
     s.memory = memory;
     out.push_back(std::move(s));
   }
-  void Bool(std::string_view name, bool value, bool toFile, bool memory) {
-    Add(name, StoredSetting::Kind::Bool, value ? 1 : 0, toFile, value ? "1" : "0", memory);
+  void Bool(S key, bool value, bool toFile, bool memory) {
+    Add(key, StoredSetting::Kind::Bool, value ? 1 : 0, toFile, value ? "1" : "0", memory);
   }
-  void Integer(std::string_view name, int64_t value, bool toFile, bool memory,
+  void Integer(S key, int64_t value, bool toFile, bool memory,
                std::optional<int64_t> fileValue = std::nullopt) {
-    Add(name, StoredSetting::Kind::Integer, static_cast<double>(value), toFile,
+    Add(key, StoredSetting::Kind::Integer, static_cast<double>(value), toFile,
         std::to_string(fileValue.value_or(value)), memory);
   }
   // A whole number within [min, max] from a field; nothing (and the refusal) otherwise.
@@ -359,18 +337,20 @@ class Collector {
     }
     return value;
   }
-  // A number field stored as a float, the file getting the field's text.
-  void Float(std::string_view name, std::string_view control, const char* caption, bool toFile,
-             bool memory) {
+  // The setting's number field stored as a float, the file getting the field's text.
+  void Float(S key, const char* caption, bool toFile, bool memory) {
+    const std::string control = Control(key);
     if (const std::optional<double> v = Number(control, caption))
-      Add(name, StoredSetting::Kind::Float, *v, toFile, d_.Text(control), memory);
+      Add(key, StoredSetting::Kind::Float, *v, toFile, d_.Text(control), memory);
   }
-  void Angle(std::string_view name, std::string_view control, double scale) {
-    const double radians = d_.SpinValue(control) * scale;
-    Add(name, StoredSetting::Kind::Float, radians, true, GeneralText(radians), true);
+  // The setting's spin box in radians.
+  void Angle(S key, double scale) {
+    const double radians = d_.SpinValue(Control(key)) * scale;
+    Add(key, StoredSetting::Kind::Float, radians, true, GeneralText(radians), true);
   }
-  std::optional<double> Site(const char* prefix, const char* box, const char* caption) {
-    const std::string p(prefix);
+  // The site's four fields in radians.
+  std::optional<double> Site(S key, const char* box, const char* caption) {
+    const std::string p = Control(key);
     const std::string c(caption);
     const std::optional<double> deg = Number(p + "Deg", (c + " (degrés)").c_str());
     const std::optional<double> min = Number(p + "Min", (c + " (minutes)").c_str());
@@ -384,22 +364,15 @@ class Collector {
   const SetupDialog& d_;
 };
 
-struct SpeedField {
-  const char* name;
-  const char* caption;
+// The speed fields' captions, in the storing order (config::kSpeedSettings).
+constexpr const char* kSpeedCaptions[] = {
+    "Vit. guide (Ascension Droite)",   "Vit. guide (Déclinaison)",
+    "Vit. Corr. + (Ascension Droite)", "Vit. Corr. + (Déclinaison)",
+    "Vit. Corr - (Ascension Droite)",  "Vit. Corr - (Déclinaison)",
+    "Vit. Centre (Ascension Droite)",  "Vit. Centre (Déclinaison)",
+    "Vit. Pointe (Ascension Droite)",  "Vit. Pointe (Déclinaison)",
 };
-constexpr SpeedField kSpeeds[] = {
-    {"V_Guidage_AD", "Vit. guide (Ascension Droite)"},
-    {"V_Guidage_DEC", "Vit. guide (Déclinaison)"},
-    {"V_Corr_P_AD", "Vit. Corr. + (Ascension Droite)"},
-    {"V_Corr_P_DEC", "Vit. Corr. + (Déclinaison)"},
-    {"V_Corr_M_AD", "Vit. Corr - (Ascension Droite)"},
-    {"V_Corr_M_DEC", "Vit. Corr - (Déclinaison)"},
-    {"V_Point_L_AD", "Vit. Centre (Ascension Droite)"},
-    {"V_Point_L_DEC", "Vit. Centre (Déclinaison)"},
-    {"V_Point_R_AD", "Vit. Pointe (Ascension Droite)"},
-    {"V_Point_R_DEC", "Vit. Pointe (Déclinaison)"},
-};
+static_assert(std::size(kSpeedCaptions) == config::kSpeedSettings.size());
 
 std::string FirmwareText(const link::FirmwareVersion& v) {
   return Format("%d.%d.%d", v.mj, v.mn, v.sub);
@@ -451,87 +424,86 @@ double FromSexagesimal(double degrees, double minutes, double seconds, double hu
 std::variant<std::vector<StoredSetting>, std::string> ReadDialogSettings(const SetupDialog& d) {
   using Kind = StoredSetting::Kind;
   Collector c(d);
-  c.Bool("FindAutoPort", d.Checked("CheckBoxAutoCOM"), false, false);
-  const bool automatic = d.Checked("CheckBoxAutoCOM");
+  const bool automatic = d.Checked(Control(S::FindAutoPort));
+  c.Bool(S::FindAutoPort, automatic, false, false);
   if (auto port =
           c.Whole(automatic ? "ComboBoxNumCOM" : "NbreEditPortSerieForced",
                   "Numéro du port Série RS232", 0, 255, "un nombre de 0 à 255 est attendu."))
-    c.Integer("Port", *port, true, false);
-  c.Bool("DIR_AD", d.Checked("CheckBox_DIR_AD"), true, true);
-  c.Bool("DIR_DEC", d.Checked("CheckBox_DIR_DEC"), true, true);
-  c.Bool("Raq_Can", d.ItemIndex("RadioGroup_Raquette") == 1, true, false);
-  const auto resolAD =
-      c.Whole("Edit_Resol_AD", "Résolution (Ascension Droite)", 1, INT32_MAX, config::kExpectWhole);
-  const auto resolDEC =
-      c.Whole("Edit_Resol_DEC", "Résolution (Déclinaison)", 1, INT32_MAX, config::kExpectWhole);
+    c.Integer(S::Port, *port, true, false);
+  c.Bool(S::DIR_AD, d.Checked(Control(S::DIR_AD)), true, true);
+  c.Bool(S::DIR_DEC, d.Checked(Control(S::DIR_DEC)), true, true);
+  c.Bool(S::Raq_Can, d.ItemIndex(Control(S::Raq_Can)) == 1, true, false);
+  const auto resolAD = c.Whole(Control(S::Resol_AD), "Résolution (Ascension Droite)", 1, INT32_MAX,
+                               config::kExpectWhole);
+  const auto resolDEC = c.Whole(Control(S::Resol_DEC), "Résolution (Déclinaison)", 1, INT32_MAX,
+                                config::kExpectWhole);
   if (resolAD && resolDEC) {
-    c.Integer("Resol_AD", *resolAD, true, true);
-    c.Integer("Resol_DEC", *resolDEC, true, true);
+    c.Integer(S::Resol_AD, *resolAD, true, true);
+    c.Integer(S::Resol_DEC, *resolDEC, true, true);
   }
-  for (const auto& [control, name, caption] :
-       {std::tuple{"EditResolAlpha", "ReducAlpha", "Roue dentée Alpha"},
-        std::tuple{"EditResolDelta", "ReducDelta", "Roue dentée Delta"}}) {
+  for (const auto& [key, caption] : {std::pair{S::ReducAlpha, "Roue dentée Alpha"},
+                                     std::pair{S::ReducDelta, "Roue dentée Delta"}}) {
     if (c.refusal) break;
-    if (!config::ResolutionFromTeeth(d.Text(control))) {
+    if (!config::ResolutionFromTeeth(d.Text(Control(key)))) {
       c.refusal = config::FieldRefusalText(caption, config::kExpectWhole);
       break;
     }
-    c.Float(name, control, caption, true, false);
+    c.Float(key, caption, true, false);
   }
-  for (const SpeedField& s : kSpeeds)
-    c.Float(s.name, "Edit_" + std::string(s.name), s.caption, true, true);
-  c.Integer("Accel_AD", std::max(d.ItemIndex("ComboBox_Accel_AD"), 0), true, true);
-  c.Integer("Accel_DEC", std::max(d.ItemIndex("ComboBox_Accel_DEC"), 0), true, true);
-  c.Bool("Backlash_Activated", d.Checked("CheckBoxActivateBacklash"), true, true);
-  if (const auto backlash = c.Number("NbreEditBacklash", "Valeur des jeux mécaniques")) {
+  for (size_t i = 0; i < config::kSpeedSettings.size(); ++i)
+    c.Float(config::kSpeedSettings[i], kSpeedCaptions[i], true, true);
+  c.Integer(S::Accel_AD, std::max(d.ItemIndex(Control(S::Accel_AD)), 0), true, true);
+  c.Integer(S::Accel_DEC, std::max(d.ItemIndex(Control(S::Accel_DEC)), 0), true, true);
+  c.Bool(S::Backlash_Activated, d.Checked(Control(S::Backlash_Activated)), true, true);
+  constexpr const char* kBacklashCaption = "Valeur des jeux mécaniques";
+  if (const auto backlash = c.Number(Control(S::Backlash), kBacklashCaption)) {
     // The derived step counts must fit, for both axes.
     try {
       if (resolAD && resolDEC) {
-        config::BacklashSteps("Resol_AD", static_cast<int32_t>(*resolAD), *backlash);
-        config::BacklashSteps("Resol_DEC", static_cast<int32_t>(*resolDEC), *backlash);
+        config::BacklashSteps(S::Resol_AD, static_cast<int32_t>(*resolAD), *backlash);
+        config::BacklashSteps(S::Resol_DEC, static_cast<int32_t>(*resolDEC), *backlash);
       }
-      c.Float("Backlash", "NbreEditBacklash", "Valeur des jeux mécaniques", true, true);
+      c.Float(S::Backlash, kBacklashCaption, true, true);
     } catch (const DriverError&) {
-      c.refusal = config::FieldRefusalText("Valeur des jeux mécaniques",
-                                           "la correction en pas est trop grande.");
+      c.refusal =
+          config::FieldRefusalText(kBacklashCaption, "la correction en pas est trop grande.");
     }
   }
-  c.Integer("Backlash_Delta_Mode", std::max(d.ItemIndex("RadioGroup_Mode_Correction_Delta"), 0),
-            true, true);
-  c.Bool("LogEnabled", d.Checked("CheckBoxLogFile"), false, true);
-  const int pause = std::max(d.ItemIndex("ComboBoxPauseBacklash"), 0);
-  c.Integer("Backlash_Pause", pause * 1000, true, true, pause);
-  c.Bool("Monture_Allemande", d.ItemIndex("RadioGroupTypeMonture") != 0, true, true);
-  c.Bool("Passage_Interdit", d.ItemIndex("RadioGroupAlgorithmePointage") != 0, true, true);
-  c.Angle("Angle_Horaire_Critique_Est", "SpinEdit_Angle_horaire_critique_Est", kPi / 720);
-  c.Angle("Angle_Horaire_Critique_Ouest", "SpinEdit_Angle_horaire_critique_Ouest", kPi / 720);
-  c.Angle("Angle_horaire_Retournement", "SpinEdit_Angle_horaire_Retournement", kPi / 720);
-  c.Angle("Rayon_minimal", "SpinEdit_Rayon_minimal", kPi / 180);
-  c.Angle("Declinaison_critique_Est", "SpinEdit_Declinaison_critique_Est", kPi / 180);
-  c.Angle("Declinaison_critique_Ouest", "SpinEdit_Declinaison_critique_Ouest", kPi / 180);
-  c.Bool("Retournement_autorise", d.ItemIndex("RadioGroup_retournement") == 0, true, true);
-  c.Bool("TelescopeZenithOuest", d.ItemIndex("RadioGroupEtatTelescope") == 1, false, true);
-  if (const auto longitude = c.Site("NbreEditLong", "CheckBoxEast", "Longitude"))
-    c.Add("Longitude", Kind::Float, *longitude, false, "", false);
-  if (const auto latitude = c.Site("NbreEditLat", "CheckBoxSouth", "Latitude"))
-    c.Add("Latitude", Kind::Float, *latitude, false, "", false);
-  c.Float("Altitude", "NbreEditAltitude", "Altitude", false, false);
-  if (auto w = c.Whole("NumberEditWriteTimeOutms", "Temps maximum d'écriture", 0, 65535,
+  c.Integer(S::Backlash_Delta_Mode, std::max(d.ItemIndex(Control(S::Backlash_Delta_Mode)), 0), true,
+            true);
+  c.Bool(S::LogEnabled, d.Checked(Control(S::LogEnabled)), false, true);
+  const int pause = std::max(d.ItemIndex(Control(S::Backlash_Pause)), 0);
+  c.Integer(S::Backlash_Pause, pause * 1000, true, true, pause);
+  c.Bool(S::Monture_Allemande, d.ItemIndex(Control(S::Monture_Allemande)) != 0, true, true);
+  c.Bool(S::Passage_Interdit, d.ItemIndex(Control(S::Passage_Interdit)) != 0, true, true);
+  c.Angle(S::Angle_horaire_critique_Est, kPi / 720);
+  c.Angle(S::Angle_horaire_critique_Ouest, kPi / 720);
+  c.Angle(S::Angle_horaire_Retournement, kPi / 720);
+  c.Angle(S::Rayon_minimal, kPi / 180);
+  c.Angle(S::Declinaison_Critique_Est, kPi / 180);
+  c.Angle(S::Declinaison_Critique_Ouest, kPi / 180);
+  c.Bool(S::Retournement_Autorise, d.ItemIndex(Control(S::Retournement_Autorise)) == 0, true, true);
+  c.Bool(S::TelescopeZenithOuest, d.ItemIndex(Control(S::TelescopeZenithOuest)) == 1, false, true);
+  if (const auto longitude = c.Site(S::Longitude, "CheckBoxEast", "Longitude"))
+    c.Add(S::Longitude, Kind::Float, *longitude, false, "", false);
+  if (const auto latitude = c.Site(S::Latitude, "CheckBoxSouth", "Latitude"))
+    c.Add(S::Latitude, Kind::Float, *latitude, false, "", false);
+  c.Float(S::Altitude, "Altitude", false, false);
+  if (auto w = c.Whole(Control(S::TimeOutMs_ConnectionsWrite), "Temps maximum d'écriture", 0, 65535,
                        "un nombre entier de 0 à 65535 est attendu."))
-    c.Integer("TimeOutMs_ConnectionsWrite", *w, false, true);
-  if (auto r = c.Whole("NumberEditReadTimeoutMs", "Temps maximum de lecture", 0, 65535,
+    c.Integer(S::TimeOutMs_ConnectionsWrite, *w, false, true);
+  if (auto r = c.Whole(Control(S::TimeOutMs_ConnectionsRead), "Temps maximum de lecture", 0, 65535,
                        "un nombre entier de 0 à 65535 est attendu."))
-    c.Integer("TimeOutMs_ConnectionsRead", *r, false, true);
-  c.Bool("PurgeCommMethod", d.Checked("CheckBoxPurgCOMM"), false, true);
-  c.Bool("PEC_Activated", d.Checked("CheckBoxActivatePEC"), true, true);
-  for (const char* row : {"Periode", "Phase", "Amplitude"})
-    for (int i = 0; i < 4; ++i) {
-      const std::string name = row + std::to_string(i);
-      const std::string control = "NbreEdit" + std::string(row) + "_PEC_" + std::to_string(i);
-      const std::string caption = "PEC " + name;
-      c.Float(name, control, caption.c_str(), true, true);
-    }
-  c.Bool("King_Activated", d.Checked("CheckBoxActivateKing"), true, true);
+    c.Integer(S::TimeOutMs_ConnectionsRead, *r, false, true);
+  c.Bool(S::PurgeCommMethod, d.Checked(Control(S::PurgeCommMethod)), false, true);
+  c.Bool(S::PEC_Activated, d.Checked(Control(S::PEC_Activated)), true, true);
+  for (const S key :
+       {S::Periode0, S::Periode1, S::Periode2, S::Periode3, S::Phase0, S::Phase1, S::Phase2,
+        S::Phase3, S::Amplitude0, S::Amplitude1, S::Amplitude2, S::Amplitude3}) {
+    const std::string caption = "PEC " + std::string(config::NameOf(key));
+    c.Float(key, caption.c_str(), true, true);
+  }
+  c.Bool(S::King_Activated, d.Checked(Control(S::King_Activated)), true, true);
   if (c.refusal) return *c.refusal;
   return std::move(c.out);
 }
@@ -540,39 +512,38 @@ void LoadDialog(SetupDialog& d, platform::SettingsStore& store, const config::In
                 ConfigurationPlaces& p) {
   config::StartupValues memory = MemoryValues(p);
   config::SettingsMigration migrate(store, file);
-  for (const char* name : {"LastDelta", "LastAlpha"}) {
+  for (const S key : {S::LastDelta, S::LastAlpha}) {
     try {
-      Land(memory, Row(name), config::ReadSetting(migrate, Row(name)));
+      Land(memory, Row(key), config::ReadSetting(migrate, Row(key)));
     } catch (const DriverError& e) {
       p.log.LogLine(kPlace, e.what());  // a settings-file text that is no number
     }
   }
   // The time-outs shown are those in use unless the store has its own.
   std::vector<std::string> unreadable;
-  d.SetText("NumberEditWriteTimeOutms",
-            TimeoutText(store, "TimeOutMs_ConnectionsWrite", p.link.writeTimeoutMs, unreadable));
-  d.SetText("NumberEditReadTimeoutMs",
-            TimeoutText(store, "TimeOutMs_ConnectionsRead", p.link.readTimeoutMs, unreadable));
-  for (const LoadBinding& b : kLoad) {
+  for (const auto& [key, inUse] : {std::pair{S::TimeOutMs_ConnectionsWrite, p.link.writeTimeoutMs},
+                                   std::pair{S::TimeOutMs_ConnectionsRead, p.link.readTimeoutMs}})
+    d.SetText(Control(key), TimeoutText(store, key, inUse, unreadable));
+  for (const S key : kLoadOrder) {
+    const SettingRow& row = Row(key);
     try {
-      LoadOne(d, store, file, b, memory, true);
+      LoadOne(d, store, file, row, memory, true);
     } catch (const DriverError&) {
       // A stored value of another kind must not keep the dialog from opening.
-      unreadable.emplace_back(Row(b.setting).name);
-      LoadOne(d, store, file, b, memory, false);
+      unreadable.emplace_back(row.name);
+      LoadOne(d, store, file, row, memory, false);
     }
   }
   d.ShowLoadedState();
   // The foot picture of a German mount follows the site the host gave at connection.
-  if (d.ItemIndex("RadioGroupTypeMonture") == 1) {
+  if (d.ItemIndex(Control(S::Monture_Allemande)) == 1) {
     const bool south = memory.settings.Latitude <= 0;
     d.SetVisible("Image_Pied_HemisphereSud", south);
     d.SetVisible("Image_Pied", !south);
   }
-  if (!LoadSite(d, store, "Longitude", "NbreEditLong", "CheckBoxEast"))
-    unreadable.emplace_back("Longitude");
-  if (!LoadSite(d, store, "Latitude", "NbreEditLat", "CheckBoxSouth"))
-    unreadable.emplace_back("Latitude");
+  for (const auto& [key, box] :
+       {std::pair{S::Longitude, "CheckBoxEast"}, std::pair{S::Latitude, "CheckBoxSouth"}})
+    if (!LoadSite(d, store, key, box)) unreadable.emplace_back(config::NameOf(key));
   SetMemory(p, memory);
   if (!unreadable.empty()) {
     std::string names;
@@ -586,27 +557,29 @@ void StoreSettings(const std::vector<StoredSetting>& values, platform::SettingsS
   config::StartupValues memory = MemoryValues(p);
   std::vector<config::IniFile::Entry> fileEntries;
   for (const StoredSetting& s : values) {
+    const SettingRow& row = Row(s.setting);
+    const std::string_view name = config::EntryName(row);
     switch (s.kind) {
       case StoredSetting::Kind::Bool:
-        store.WriteBool(s.name, s.value != 0);
+        store.WriteBool(name, s.value != 0);
         break;
       case StoredSetting::Kind::Integer:
-        store.WriteInteger(s.name, static_cast<int32_t>(s.value));
+        store.WriteInteger(name, static_cast<int32_t>(s.value));
         break;
       case StoredSetting::Kind::Float:
-        store.WriteFloat(s.name, s.value);
+        store.WriteFloat(name, s.value);
         break;
     }
     if (!s.section.empty()) fileEntries.push_back({s.section, s.key, s.fileText});
-    if (s.memory) Land(memory, Row(s.name), s.value);
+    if (s.memory) Land(memory, row, s.value);
   }
   // The derived backlash values follow the new resolutions and backlash.
   BacklashSettings& b = memory.settings.backlash;
-  b.savedActivated = b.Backlash_Activated;
+  p.park.KeepBacklash(b.Backlash_Activated);
   b.stepsAlpha =
-      config::BacklashSteps("Resol_AD", memory.settings.SpeedIntZELT.Resol_AD, b.Backlash);
+      config::BacklashSteps(S::Resol_AD, memory.settings.SpeedIntZELT.Resol_AD, b.Backlash);
   b.stepsDelta =
-      config::BacklashSteps("Resol_DEC", memory.settings.SpeedIntZELT.Resol_DEC, b.Backlash);
+      config::BacklashSteps(S::Resol_DEC, memory.settings.SpeedIntZELT.Resol_DEC, b.Backlash);
   SetMemory(p, memory);
   // Last and in one rewrite: the file is the copy, the store and memory already hold the values.
   if (file != nullptr) file->WriteStrings(fileEntries);
@@ -619,7 +592,7 @@ double StoredLatitude(ConfigurationPlaces& p) {
   const std::unique_ptr<platform::SettingsStore> store = p.settingsStore.Open();
   double latitude = kDefaultLatitude;
   try {
-    if (store->Exists("Latitude")) latitude = store->ReadFloat("Latitude");
+    if (config::IsStored(*store, S::Latitude)) latitude = config::ReadStored(*store, S::Latitude);
   } catch (const DriverError&) {
     // Told when the dialog is loaded.
   }
@@ -636,21 +609,24 @@ struct PortChoice {
 PortChoice StoredPortChoice(ConfigurationPlaces& p, const config::IniFile& settingsFile) {
   PortChoice choice;
   const std::unique_ptr<platform::SettingsStore> store = p.settingsStore.Open();
-  if (store->Exists("Port")) {
+  if (config::IsStored(*store, S::Port)) {
     try {
-      const int32_t port = store->ReadInteger("Port");
+      const auto port = static_cast<int32_t>(config::ReadStored(*store, S::Port));
       if (port >= 0 && port <= 255) choice.number = port;  // else the default port 1
     } catch (const DriverError&) {
     }
     try {
-      choice.autoSearch = !store->Exists("FindAutoPort") || store->ReadBool("FindAutoPort");
+      choice.autoSearch = !config::IsStored(*store, S::FindAutoPort) ||
+                          config::ReadStored(*store, S::FindAutoPort) != 0;
     } catch (const DriverError&) {
       choice.autoSearch = true;
     }
   } else {
-    const int32_t port = settingsFile.ReadInteger("Configuration", "Port", 1);
+    const SettingRow& row = Row(S::Port);
+    const int32_t port =
+        settingsFile.ReadInteger(row.section, row.key, static_cast<int32_t>(row.defaultValue));
     choice.number = port >= 0 && port <= 255 ? port : 1;
-    store->WriteInteger("Port", choice.number);
+    config::WriteStored(*store, S::Port, choice.number);
   }
   return choice;
 }
@@ -808,7 +784,7 @@ void EnterConfiguration(ConfigurationPlaces& p) {
     LoadDialog(dialog, *store, settingsFile, p);
   }
 
-  dialog.SetChecked("CheckBoxAutoCOM", port.autoSearch);
+  dialog.SetChecked(Control(S::FindAutoPort), port.autoSearch);
   ConnectDialog(dialog, p);
   if (versionRead) dialog.onLire();
   dialog.creating = false;

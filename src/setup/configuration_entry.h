@@ -22,9 +22,11 @@
 #include "config/ini_file.h"
 #include "config/link_settings.h"
 #include "config/settings_records.h"
+#include "config/settings_table.h"
 #include "link/port_exchange.h"
 #include "platform/settings_store.h"
 #include "platform/ui.h"
+#include "pointing/park_state.h"
 #include "position/position_tracker.h"
 #include "setup/setup_dialog.h"
 #include "timing/wait.h"
@@ -80,6 +82,7 @@ struct ConfigurationPlaces {
   SettingsRecords& settings;            // the driver's in-memory settings
   config::LinkSettings& link;           // the port settings the connection uses
   position::PositionTracker& position;  // last position and pier side
+  pointing::ParkState& park;            // the backlash switch a park sets back
 };
 
 // The question after an unsuccessful search over `ports` (decimal COM numbers).
@@ -98,12 +101,12 @@ SexagesimalFields ToSexagesimal(double radians);
 double FromSexagesimal(double degrees, double minutes, double seconds, double hundredths,
                        bool negative);
 
-// One value the OK button stores: in the settings store under `name` (Bool, Integer or Float),
-// in the settings file when `section` is not empty (as `fileText`), and into the running
-// driver's memory when `memory` is set.
+// One value the OK button stores: in the settings store under the setting's entry name (Bool,
+// Integer or Float), in the settings file when `section` is not empty (as `fileText`), and into
+// the running driver's memory when `memory` is set.
 struct StoredSetting {
   enum class Kind { Bool, Integer, Float };
-  std::string name;
+  config::Setting setting = config::Setting::Port;
   Kind kind = Kind::Float;
   double value = 0;
   std::string section, key, fileText;

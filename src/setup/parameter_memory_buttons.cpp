@@ -6,6 +6,7 @@
 
 #include "common/error.h"
 #include "common/format.h"
+#include "config/settings_table.h"
 #include "link/commands.h"
 #include "link/open_refusal.h"
 #include "link/orders.h"
@@ -19,6 +20,10 @@ constexpr const char* kAxisCaptions[] = {"Ascension Droite", "Déclinaison"};
 constexpr int64_t kMostResolutionUnits = 65535;
 constexpr const char* kExpectWritableResolution =
     "un multiple de 25600, de 25600 à 1677696000, est attendu.";
+
+std::string PaddleControl() {
+  return std::string(config::Row(config::Setting::Raq_Can).dialog.control);
+}
 
 std::string PortText(const config::SetupDialog& dialog) {
   return dialog.Checked("CheckBoxAutoCOM") ? dialog.Text("ComboBoxNumCOM")
@@ -81,7 +86,7 @@ AxisMemory ConvertAxis(const config::SetupDialog& dialog, int axis,
   values.accel = static_cast<uint8_t>(accel < 0 ? 0 : accel);
   values.inverse = dialog.Checked(n.dir);
   values.resolution = ResolutionBytes(dialog.Text(n.resol));
-  const int paddle = dialog.ItemIndex("RadioGroup_Raquette");
+  const int paddle = dialog.ItemIndex(PaddleControl());
   values.paddle = static_cast<uint8_t>(paddle < 0 ? 0 : paddle);
   return values;
 }
@@ -163,7 +168,7 @@ std::optional<std::string> FillAxisControls(config::SetupDialog& dialog, int axi
   dialog.SetText(n.resol, std::to_string(ResolutionFromBytes(block.bytes[kResolHighAddress],
                                                              block.bytes[kResolLowAddress])));
   if (axis == kAlphaAxis)
-    dialog.SetItemIndex("RadioGroup_Raquette", block.bytes[kPaddleAddress] == 1 ? 1 : 0);
+    dialog.SetItemIndex(PaddleControl(), block.bytes[kPaddleAddress] == 1 ? 1 : 0);
   return unshown;
 }
 

@@ -7,6 +7,7 @@
 #include "common/format.h"
 #include "common/numbers.h"
 #include "config/parameter_save_file.h"
+#include "config/settings_table.h"
 #include "platform/files.h"
 #include "platform/paths.h"
 
@@ -39,16 +40,20 @@ std::string FieldRefusalText(std::string_view field, std::string_view expected) 
 }
 
 AxisControlNames AxisControls(std::string_view suffix) {
-  const std::string s(suffix);
-  return {"Edit_V_Guidage" + s,
-          "Edit_V_Corr_P" + s,
-          "Edit_V_Corr_M" + s,
-          "Edit_V_Point_L" + s,
-          "Edit_V_Point_R" + s,
-          "ComboBox_Accel" + s,
-          "Edit_Resol" + s,
-          "CheckBox_DIR" + s,
-          s == "_AD" ? "LabelFirmwareAD" : "LabelFirmwareDEC"};
+  const int axis = suffix == "_AD" ? 0 : 1;
+  const auto control = [axis](ControllerValue value) {
+    return std::string(ControllerSetting(value, axis)->dialog.control);
+  };
+  using V = ControllerValue;
+  return {control(V::GuideRate),
+          control(V::CorrPlusRate),
+          control(V::CorrMinusRate),
+          control(V::SlowRate),
+          control(V::FastRate),
+          control(V::Accel),
+          control(V::Resolution),
+          control(V::Direction),
+          axis == 0 ? "LabelFirmwareAD" : "LabelFirmwareDEC"};
 }
 
 SetupDialog::SetupDialog(platform::Ui& ui, double latitude, const std::string& documentsFolder)
@@ -367,8 +372,8 @@ void SetupDialog::SaveParameters(const std::string& path) {
   v.resolDEC = *rd;
   v.reducAlpha = Text("EditResolAlpha");
   v.reducDelta = Text("EditResolDelta");
-  for (size_t i = 0; i < kSpeedNames.size(); ++i)
-    v.speeds[i] = Text("Edit_" + std::string(kSpeedNames[i]));
+  for (size_t i = 0; i < kSpeedSettings.size(); ++i)
+    v.speeds[i] = Text(Row(kSpeedSettings[i]).dialog.control);
   v.accelAD = std::max(ItemIndex("ComboBox_Accel_AD"), 0);
   v.accelDEC = std::max(ItemIndex("ComboBox_Accel_DEC"), 0);
   IniFile file(path);
@@ -389,8 +394,8 @@ void SetupDialog::LoadParameters(const std::string& path) {
   SetText("Edit_Resol_DEC", std::to_string(v.resolDEC));
   SetText("EditResolAlpha", v.reducAlpha);
   SetText("EditResolDelta", v.reducDelta);
-  for (size_t i = 0; i < kSpeedNames.size(); ++i)
-    SetText("Edit_" + std::string(kSpeedNames[i]), v.speeds[i]);
+  for (size_t i = 0; i < kSpeedSettings.size(); ++i)
+    SetText(Row(kSpeedSettings[i]).dialog.control, v.speeds[i]);
   SetItemIndex("ComboBox_Accel_AD", v.accelAD);
   SetItemIndex("ComboBox_Accel_DEC", v.accelDEC);
 }

@@ -42,7 +42,8 @@ class Entry {
                sim.state().log,
                sim.state().settings,
                sim.state().link.settings(),
-               sim.state().position} {}
+               sim.state().position,
+               sim.state().park} {}
 
   // Runs the entry; `onSetup` acts on the setup dialog while it is shown, then OK is pressed
   // unless it closed the dialog itself.

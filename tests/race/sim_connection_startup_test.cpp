@@ -115,11 +115,14 @@ TEST(ConnectionStartup, ParkedControllerGivesTheParkPositionWithoutAskingTheSide
     auto store = m.settings.Open();
     store->WriteFloat("Park_AH", 0.3);
     store->WriteFloat("Park_Dec", 1.2);
+    store->WriteBool("Backlash_Activated", true);
   }
   m.Order(0, link::framed::StopTracking());  // parked: tracking off
   const int64_t sleptBefore = m.clock.SleptMilliseconds();
   ASSERT_TRUE(Start(m).result);
   EXPECT_TRUE(m.state->park.Parked());
+  // The park sets back the backlash switch the settings hold.
+  EXPECT_TRUE(m.state->park.KeptBacklash());
   EXPECT_TRUE(m.ui.dialogs.empty());
   ASSERT_EQ(m.ui.waitBoxes.size(), 2u);
   EXPECT_EQ(m.ui.waitBoxes[1]->looks.back().message,

@@ -53,7 +53,8 @@ class LoadedDialog : public ::testing::Test {
                driver.state->log,
                driver.state->settings,
                driver.state->link.settings(),
-               driver.state->position} {}
+               driver.state->position,
+               driver.state->park} {}
 
   void Load() {
     auto store = driver.settings.Open();

@@ -417,7 +417,8 @@ TEST(SetupFileDialogs, SauverAndChargerUseTheChosenFile) {
                                          driver.state->log,
                                          driver.state->settings,
                                          driver.state->link.settings(),
-                                         driver.state->position};
+                                         driver.state->position,
+                                         driver.state->park};
   const std::string saved = driver.documents.path() + "/saved.ini";
   const std::string loaded = driver.documents.path() + "/loaded.ini";
   {

@@ -24,6 +24,7 @@
 #include "indi/units.h"
 #include "platform/serial_port.h"
 #include "platform/settings_store.h"
+#include "platform/timer_dispatcher.h"
 #include "pointing/flip_dialog.h"
 #include "setup/mount_state_dialog.h"
 #include "support/fake_clock.h"
@@ -275,19 +276,32 @@ TEST(IndiMountOptions, AppliedWhileConnectedAndDuringAPark) {
   SettingsRecords settings;
   settings.SpeedIntZELT.Resol_AD = 4608000;
   settings.SpeedIntZELT.Resol_DEC = 2304000;
+  test::FakeClock clock;
+  platform::TimerDispatcher timers{clock, test::FakeClock::kCountsPerSecond};
+  pointing::ParkState park{timers};
+  // A park under way whose first slew does not move.
+  struct StillPark final : pointing::ParkActions {
+    void Log(const std::string&) override {}
+    bool Slew(const pointing::ParkTarget&) override { return true; }
+    void StopAll() override {}
+    void MarkParked() override {}
+  } still;
+  park.Sequence().Start(0, 0, 0, still);
+  ASSERT_TRUE(park.Parking());
   MountOptionValues v;
   v.backlash = true;
   v.backlashArcmin = 30;
-  ApplyMountOptions(settings, ToMountOptions(v), /*parking=*/true);
-  // The park keeps compensation off until it ends, then restores the saved flag.
+  ApplyMountOptions(settings, ToMountOptions(v), park);
+  // The park keeps compensation off until it ends, then sets back the flag it keeps.
   EXPECT_FALSE(settings.backlash.Backlash_Activated);
-  EXPECT_TRUE(settings.backlash.savedActivated);
+  EXPECT_TRUE(park.KeptBacklash());
   EXPECT_EQ(settings.backlash.stepsAlpha, 6400);  // 4608000 x 30 / 60 / 360
   EXPECT_EQ(settings.backlash.stepsDelta, 3200);
+  park.ResetParking();
   v.backlash = false;
-  ApplyMountOptions(settings, ToMountOptions(v), /*parking=*/false);
+  ApplyMountOptions(settings, ToMountOptions(v), park);
   EXPECT_FALSE(settings.backlash.Backlash_Activated);
-  EXPECT_FALSE(settings.backlash.savedActivated);
+  EXPECT_FALSE(park.KeptBacklash());
 }
 
 TEST(IndiClientClock, DatesFollowTheClientFromItsTime) {

@@ -147,10 +147,11 @@ TEST(ParameterReconciliation, WritesReachTheStoreWithTheirKinds) {
   block.bytes[21] = 1;
   block.bytes[38] = 1;
   const AxisReconciliation r = ReconcileAxis(0, block, speeds);
-  EXPECT_EQ(r.writes, (std::vector<StoreWrite>{{"V_Guidage_AD", 1000.0},
-                                               {"Accel_AD", int32_t{0}},
-                                               {"DIR_AD", true},
-                                               {"Resol_AD", int32_t{25600}}}));
+  using config::Setting;
+  EXPECT_EQ(r.writes, (std::vector<StoreWrite>{{Setting::V_Guidage_AD, 1000.0},
+                                               {Setting::Accel_AD, int32_t{0}},
+                                               {Setting::DIR_AD, true},
+                                               {Setting::Resol_AD, int32_t{25600}}}));
 
   config::MemorySettings settings;
   settings.values().Set("v_guidage_ad", platform::StoredValue::FromFloat(15.04));

@@ -167,7 +167,7 @@ TEST(ParkExecution, UnparkCalibratesOnTheStoredParkPosition) {
     SlewFixture f;
     if (stored) f.store.stored = ParkSettings{0.5, 0.3};
     f.park.SetParked(true);
-    f.settings.backlash.savedActivated = true;
+    f.park.KeepBacklash(true);
     f.parking->Unpark();
     EXPECT_EQ(f.axes.orders, std::vector<std::string>{"track"});
     EXPECT_FALSE(f.park.Parked());

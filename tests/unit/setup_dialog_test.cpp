@@ -6,6 +6,7 @@
 #include <sstream>
 
 #include "config/ini_file.h"
+#include "config/settings_table.h"
 #include "support/scripted_ui.h"
 #include "support/temp_folder.h"
 
@@ -244,6 +245,62 @@ TEST_F(SetupDialogTest, ChargerFillsTheParametersPageAndAValidPort) {
   dialog.Click("Button_Charger");
   EXPECT_EQ(dialog.Text("ComboBoxNumCOM"), "12");
   EXPECT_EQ(dialog.Text("NbreEditPortSerieForced"), "9");
+}
+
+// The settings table binds each setting to a control by name: every name must be a control of
+// the layout, of a kind that can show the row's form, and every controller value must have its
+// row on each axis (the "&Lire"/"&Ecrire" fields come from them).
+TEST_F(SetupDialogTest, EverySettingsRowNamesAControlOfItsForm) {
+  const auto kindFits = [](DialogForm form, ControlKind kind) {
+    switch (form) {
+      case DialogForm::Check:
+      case DialogForm::StoreCheck:
+        return kind == ControlKind::CheckBox;
+      case DialogForm::ItemWhenTrue:
+      case DialogForm::ItemWhenFalse:
+      case DialogForm::StoreItem:
+        return kind == ControlKind::RadioGroup;
+      case DialogForm::Item:
+      case DialogForm::PauseItem:
+        return kind == ControlKind::ComboBox || kind == ControlKind::RadioGroup;
+      case DialogForm::Minutes:
+      case DialogForm::Degrees:
+        return kind == ControlKind::SpinEdit;
+      case DialogForm::None:
+      case DialogForm::Whole:
+      case DialogForm::Rate3:
+      case DialogForm::Rate2:
+      case DialogForm::General:
+        return kind == ControlKind::Edit || kind == ControlKind::NumberEdit ||
+               kind == ControlKind::CheckBox;
+    }
+    return false;
+  };
+  int bound = 0;
+  for (auto rows : {SettingsTable(), ConfigurationOnlySettings()})
+    for (const SettingRow& row : rows) {
+      SCOPED_TRACE(std::string(row.name));
+      if (row.dialog.control.empty()) {
+        EXPECT_EQ(row.dialog.form, DialogForm::None);
+        continue;
+      }
+      ++bound;
+      // A site names the prefix of its four fields.
+      const bool site = row.id == Setting::Longitude || row.id == Setting::Latitude;
+      const std::string control = std::string(row.dialog.control) + (site ? "Deg" : "");
+      ASSERT_NO_THROW(dialog.Get(control));
+      EXPECT_TRUE(kindFits(row.dialog.form, dialog.Get(control).spec->kind));
+    }
+  EXPECT_GT(bound, 50);
+  using V = ControllerValue;
+  for (const V value : {V::GuideRate, V::CorrPlusRate, V::CorrMinusRate, V::SlowRate, V::FastRate,
+                        V::Accel, V::Direction, V::Resolution})
+    for (int axis : {0, 1}) {
+      const SettingRow* row = ControllerSetting(value, axis);
+      ASSERT_NE(row, nullptr) << static_cast<int>(value) << " axis " << axis;
+      EXPECT_NE(row->controller.current, nullptr) << row->name;
+      EXPECT_EQ(row->name.ends_with(axis == 0 ? "_AD" : "_DEC"), true) << row->name;
+    }
 }
 
 }  // namespace

@@ -218,7 +218,7 @@ TEST(ConnectionUpdate, ASilentControllerStopsTheTimersAndTheCloseStillWorks) {
   // A park under way, its backlash compensation saved on and switched off for the park.
   NoSlewPark actions;
   m.state->park.Sequence().Start(0, 0, 0, actions);
-  m.state->settings.backlash.savedActivated = true;
+  m.state->park.KeepBacklash(true);
   m.state->settings.backlash.Backlash_Activated = false;
   m.state->park.timer().Timer()->SetEnabled(true);
   ASSERT_TRUE(m.state->consoleTimer.Timer());

@@ -284,7 +284,6 @@ TEST_F(StartupSettingsTest, SettingsFileFillsMissingValuesWhichAreThenStored) {
   EXPECT_EQ(v.V_Guidage_DEC, 7.5);
   EXPECT_EQ(v.Accel_AD, 2);
   EXPECT_TRUE(settings.backlash.Backlash_Activated);
-  EXPECT_TRUE(settings.backlash.savedActivated);
   EXPECT_EQ(settings.backlash.Backlash, 12.5);
   EXPECT_EQ(settings.backlash.Backlash_Delta_Mode, 0);  // a non-number read directly: default
   EXPECT_EQ(settings.backlash.Backlash_Pause, 2000);    // seconds in the file

@@ -787,7 +787,8 @@ void SetupScenario() {
                                          state.log,
                                          state.settings,
                                          state.link.settings(),
-                                         state.position};
+                                         state.position,
+                                         state.park};
   std::vector<std::string> boxes;  // the messages answered before the dialog
   Scenario(
       "the setup dialog through the configuration entry",

@@ -36,7 +36,8 @@ void ZELT_STDCALL Init_telescope_Panel_DLL(uint32_t, uint32_t, uint32_t) {
         state.log,
         state.settings,
         state.link.settings(),
-        state.position};
+        state.position,
+        state.park};
     zelt::connection::EnterConfiguration(places);
   });
 }
