@@ -270,6 +270,26 @@ bool ZeltTelescope::Answered(uint64_t token) {
 
 void ZeltTelescope::OnSnapshot(const MountSnapshot& s) {
   if (!ready_) return;
+  // A failure of the park's or the slew's timers. While a newer order is awaited, its own
+  // answer sets the state.
+  if (!s.parkError.empty()) {
+    LOGF_ERROR("Park failed: %s", s.parkError.c_str());
+    if (awaited_ == 0) {
+      TrackState = TrackingWanted() ? SCOPE_TRACKING : SCOPE_IDLE;
+      IUResetSwitch(&ParkSP);
+      ParkS[1].s = ISS_ON;
+      ParkSP.s = IPS_ALERT;
+      IDSetSwitch(&ParkSP, nullptr);
+    }
+  }
+  if (!s.slewError.empty()) {
+    LOGF_ERROR("GoTo failed: %s", s.slewError.c_str());
+    if (awaited_ == 0) {
+      TrackState = TrackingWanted() ? SCOPE_TRACKING : SCOPE_IDLE;
+      EqNP.s = IPS_ALERT;
+      IDSetNumber(&EqNP, nullptr);
+    }
+  }
   if (!s.updateError.empty()) {
     LOGF_ERROR("%s", s.updateError.c_str());
     EqNP.s = IPS_ALERT;

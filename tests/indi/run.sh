@@ -155,7 +155,32 @@ offset_arcsec() {
 ra,dec='$1'.split(';'); dra=(($ra-float(ra)+12)%24-12)*15*3600; ddec=($dec-float(dec))*3600
 print('%.1f %.1f' % (abs(dra), abs(ddec)))"
 }
-pier() { getp TELESCOPE_PIER_SIDE.PIER_WEST | sed 's/On/west/;s/Off/east/'; }
+pier() {
+  if [ "$(getp TELESCOPE_PIER_SIDE.PIER_WEST)" = On ]; then
+    echo west
+  elif [ "$(getp TELESCOPE_PIER_SIDE.PIER_EAST)" = On ]; then
+    echo east
+  else
+    echo unknown
+  fi
+}
+disconnect() {
+  setp "$dev.CONNECTION.DISCONNECT=On"
+  waitfor 10 "\"$dev.CONNECTION.DISCONNECT\"==1" || fail "no disconnection"
+}
+# Waits until $1 more position polls have reached the simulator (their snapshots are applied at
+# once): what the client sees then is the mount's state, not a value left from before.
+wait_polls() {  # count
+  local at
+  at=$(polls)
+  for _ in $(seq 100); do
+    [ $(($(polls) - at)) -ge "$1" ] && return
+    sleep 0.1
+  done
+  fail "no position poll"
+}
+# Moves the simulator received so far (relative moves, refused ones included).
+moves() { grep -c ' MoveSteps' "$work/orders.log" || true; }
 # A GoTo to "ra;dec" that must end (Ok) within 90 s.
 goto_radec() {  # label ra;dec
   local at
@@ -218,13 +243,35 @@ seen "$at" ' CONNECTION Ok' && fail "CONNECTION was shown Ok with a silent contr
 : >"$faults"
 step "silent controller: CONNECTION Alert, never Ok"
 
-# Tube west at the start-up, then the site.
+# The tube-side switch answers the start-up's question of a German mount: tube east, then the
+# side stored at the last close kept, then tube west. The side is read once the first position
+# updates after the connection are in (the pier side is sent only when it changes).
 setp "$dev.ZELT_MOUNT_TYPE.GERMAN=On"
-setp "$dev.ZELT_TUBE_SIDE.TUBE_WEST=On"
-connect
+for answer in TUBE_EAST:east KEEP:east TUBE_WEST:west; do
+  setp "$dev.ZELT_TUBE_SIDE.${answer%%:*}=On"
+  state_is 5 ZELT_TUBE_SIDE 1 || fail "ZELT_TUBE_SIDE ${answer%%:*} not taken"
+  connect
+  wait_polls 2
+  [ "$(pier)" = "${answer#*:}" ] || fail "tube side ${answer%%:*}: the pier side is $(pier)"
+  [ "${answer%%:*}" = TUBE_WEST ] || disconnect
+done
+step "tube side at the start-up: east, kept, west"
+
+# Every property of the connected driver is in docs/indi.md (by name, or by a prefix `NAME_*`).
+prefixes=$(grep -o '`[A-Z_]*_\*`' "$root/docs/indi.md" | tr -d '`*' | sort -u)
+for name in $(indi_getprop -p "$port" -t 3 "$dev.*.*" | cut -d. -f2 | sort -u); do
+  grep -q "\`$name\`" "$root/docs/indi.md" && continue
+  documented=
+  for prefix in $prefixes; do
+    if [[ "$name" == "$prefix"* ]]; then documented=1; fi
+  done
+  [ -n "$documented" ] || fail "the property $name is not in docs/indi.md"
+done
+step "every property in docs/indi.md"
+
 setp "$dev.GEOGRAPHIC_COORD.LAT;LONG;ELEV=45;6;0"
 state_is 5 GEOGRAPHIC_COORD 1 || fail "the first site was not taken"
-step "connected, tube west as asked, site taken"
+step "site taken"
 
 # Sites and times as KStars sends them: the same site again is taken silently; another one is
 # refused until asked for; a client time far off the computer's is refused unless asked for.
@@ -354,23 +401,44 @@ indi_getprop -p "$port" -t 2 "$dev.*.*" >/dev/null
 setp "$dev.ZELT_FLIP_GEOMETRY.FLIP_HA=0"
 step "second client: unsaved setting kept"
 
-# Park from the current position.
+# A park whose one-second ticks fail: once the first slew is under way, the controller refuses
+# every move, so the tick's second slew raises. The failure reaches the client as an error line
+# with TELESCOPE_PARK Alert, the mount not parked.
+at=$(mark)
+setp "$dev.TELESCOPE_PARK_POSITION.PARK_HA;PARK_DEC=-2.5;35"
+setp "$dev.TELESCOPE_PARK.PARK=On"
+wait_seen 100 "$at" 'Parking\.\.\.' || fail "the park did not start"
+echo "--nak-order MoveSteps" >"$faults"
+state_is 120 TELESCOPE_PARK 3 || fail "a park whose tick failed did not give TELESCOPE_PARK Alert"
+seen "$at" 'ERROR.*Park failed: .*refusé' || fail "the failed park tick was not an error line"
+[ "$(getp TELESCOPE_PARK.UNPARK)" = On ] || fail "a failed park left the mount shown parked"
+grep -q 'MoveSteps.* refused' "$work/orders.log" || fail "no move was refused"
+: >"$faults"
+# The axes come to rest (the first slew's move may still run).
+waitfor 90 "\"$dev.EQUATORIAL_EOD_COORD._STATE\"==1" || fail "the mount did not come to rest"
+step "park whose tick failed: error line, Alert"
+
+# Park from the current position: the position taken from the mount, then parked there.
 setp "$dev.TELESCOPE_PARK_OPTION.PARK_CURRENT=On"
 state_is 5 TELESCOPE_PARK_OPTION 1 || fail "PARK_CURRENT failed"
+park_ha=$(getp TELESCOPE_PARK_POSITION.PARK_HA)
 park_dec=$(getp TELESCOPE_PARK_POSITION.PARK_DEC)
 dec_now=$(getp EQUATORIAL_EOD_COORD.DEC)
-python3 -c "import sys; sys.exit(0 if abs($park_dec - $dec_now) < 0.01 else 1)" ||
-  fail "the park position ($park_dec) is not the current one ($dec_now)"
-setp "$dev.TELESCOPE_PARK_POSITION.PARK_HA;PARK_DEC=-2.5;35"
+ha_now=$(python3 -c "print((($(lst) - $(getp EQUATORIAL_EOD_COORD.RA)) + 12) % 24 - 12)")
+echo "    park position HA $park_ha h Dec $park_dec, mount HA $ha_now h Dec $dec_now"
+python3 -c "import sys; sys.exit(0 if abs($park_dec - $dec_now) < 0.01 and abs(($park_ha - $ha_now + 12) % 24 - 12) < 0.01 else 1)" ||
+  fail "the park position is not the current one"
 setp "$dev.TELESCOPE_PARK.PARK=On"
 waitfor 90 "\"$dev.TELESCOPE_PARK.PARK\"==1 && \"$dev.TELESCOPE_PARK._STATE\"==1" ||
   fail "the park did not end"
+wait_polls 2
+python3 -c "import sys; sys.exit(0 if abs($(getp EQUATORIAL_EOD_COORD.DEC) - $park_dec) < 0.01 else 1)" ||
+  fail "parked at Dec $(getp EQUATORIAL_EOD_COORD.DEC), not at the position taken ($park_dec)"
 setp "$dev.TELESCOPE_TIMED_GUIDE_NS.TIMED_GUIDE_N=500"
 state_is 5 TELESCOPE_TIMED_GUIDE_NS 3 || fail "a guide pulse was taken while parked"
-step "park position from the mount, parked, pulses refused"
+step "park position from the mount, parked there, pulses refused"
 
-setp "$dev.CONNECTION.DISCONNECT=On"
-waitfor 10 "\"$dev.CONNECTION.DISCONNECT\"==1" || fail "no disconnection"
+disconnect
 stop "$watch_pid"
 stop "$server_pid"
 stop "$sim_pid"
@@ -383,6 +451,19 @@ waitfor 10 "\"$dev.TELESCOPE_PARK.PARK\"==1" || fail "the mount is not parked af
 seen "$at" 'TELESCOPE_TRACK_STATE [A-Za-z]* TRACK_ON=On' &&
   fail "a parked mount was shown tracking at the connection"
 step "driver and simulator restarted: parked"
+
+# An unpark the controller refuses (it does not take StartTracking): error line, TELESCOPE_PARK
+# Alert, still parked and not tracking. Then the unpark again, and a GoTo that completes.
+echo "--nak-order StartTracking" >"$faults"
+at=$(mark)
+setp "$dev.TELESCOPE_PARK.UNPARK=On"
+state_is 20 TELESCOPE_PARK 3 || fail "a refused unpark did not give TELESCOPE_PARK Alert"
+seen "$at" 'ERROR.*Unpark failed' || fail "a refused unpark was not an error line"
+[ "$(getp TELESCOPE_PARK.PARK)" = On ] || fail "a refused unpark left the mount shown unparked"
+[ "$(getp TELESCOPE_TRACK_STATE.TRACK_ON)" = Off ] || fail "a refused unpark showed tracking"
+grep -q 'StartTracking.* refused' "$work/orders.log" || fail "the simulator refused no StartTracking"
+: >"$faults"
+step "unpark refused: Alert, still parked"
 
 setp "$dev.TELESCOPE_PARK.UNPARK=On"
 waitfor 20 "\"$dev.TELESCOPE_PARK.UNPARK\"==1 && \"$dev.TELESCOPE_PARK._STATE\"==1 && \"$dev.TELESCOPE_TRACK_STATE.TRACK_ON\"==1" ||
