@@ -343,10 +343,29 @@ done
   fail "fewer than four slew rates"
 step "slew rates: max, guide, centering"
 
+# A park whose one-second ticks fail: once the first slew is under way, the controller refuses
+# every move, so the tick's second slew raises. The failure reaches the client as an error line
+# with TELESCOPE_PARK Alert, the mount not parked. (The park position keeps the tube east.)
+at=$(mark)
+setp "$dev.TELESCOPE_PARK_POSITION.PARK_HA;PARK_DEC=0.5;35"
+setp "$dev.TELESCOPE_PARK.PARK=On"
+wait_seen 100 "$at" 'Parking\.\.\.' || fail "the park did not start"
+echo "--nak-order MoveSteps" >"$faults"
+state_is 120 TELESCOPE_PARK 3 || fail "a park whose tick failed did not give TELESCOPE_PARK Alert"
+seen "$at" 'ERROR.*Park failed: .*refusé' || fail "the failed park tick was not an error line"
+[ "$(getp TELESCOPE_PARK.UNPARK)" = On ] || fail "a failed park left the mount shown parked"
+grep -q 'MoveSteps.* refused' "$work/orders.log" || fail "no move was refused"
+: >"$faults"
+# The mount tracks on, tube east, at rest once the next updates are in.
+waitfor 90 "\"$dev.EQUATORIAL_EOD_COORD._STATE\"==1" || fail "the mount did not come to rest"
+wait_polls 2
+step "park whose tick failed: error line, Alert"
+
 # Guide pulses in sky directions: North raises Dec and East moves RA the same way on both sides.
 setp "$dev.POLLING_PERIOD.PERIOD_MS=250"
 for side in east west; do
   if [ "$side" = west ]; then goto "GoTo for the pulses (tube west)" -1.5 30 PIER_WEST; fi
+  [ "$(pier)" = "$side" ] || fail "pulses: the tube is $(pier), not $side"
   read -r _ north <<<"$(pulse_moves TELESCOPE_TIMED_GUIDE_NS TIMED_GUIDE_N 3000)"
   read -r east _ <<<"$(pulse_moves TELESCOPE_TIMED_GUIDE_WE TIMED_GUIDE_E 3000)"
   echo "    tube $side: North 3 s moved Dec ${north}\", East 3 s moved RA ${east}\""
@@ -401,23 +420,6 @@ indi_getprop -p "$port" -t 2 "$dev.*.*" >/dev/null
 setp "$dev.ZELT_FLIP_GEOMETRY.FLIP_HA=0"
 step "second client: unsaved setting kept"
 
-# A park whose one-second ticks fail: once the first slew is under way, the controller refuses
-# every move, so the tick's second slew raises. The failure reaches the client as an error line
-# with TELESCOPE_PARK Alert, the mount not parked.
-at=$(mark)
-setp "$dev.TELESCOPE_PARK_POSITION.PARK_HA;PARK_DEC=-2.5;35"
-setp "$dev.TELESCOPE_PARK.PARK=On"
-wait_seen 100 "$at" 'Parking\.\.\.' || fail "the park did not start"
-echo "--nak-order MoveSteps" >"$faults"
-state_is 120 TELESCOPE_PARK 3 || fail "a park whose tick failed did not give TELESCOPE_PARK Alert"
-seen "$at" 'ERROR.*Park failed: .*refusé' || fail "the failed park tick was not an error line"
-[ "$(getp TELESCOPE_PARK.UNPARK)" = On ] || fail "a failed park left the mount shown parked"
-grep -q 'MoveSteps.* refused' "$work/orders.log" || fail "no move was refused"
-: >"$faults"
-# The axes come to rest (the first slew's move may still run).
-waitfor 90 "\"$dev.EQUATORIAL_EOD_COORD._STATE\"==1" || fail "the mount did not come to rest"
-step "park whose tick failed: error line, Alert"
-
 # Park from the current position: the position taken from the mount, then parked there.
 setp "$dev.TELESCOPE_PARK_OPTION.PARK_CURRENT=On"
 state_is 5 TELESCOPE_PARK_OPTION 1 || fail "PARK_CURRENT failed"
@@ -470,6 +472,23 @@ waitfor 20 "\"$dev.TELESCOPE_PARK.UNPARK\"==1 && \"$dev.TELESCOPE_PARK._STATE\"=
   fail "no unpark"
 goto "GoTo after the unpark" 1 40 PIER_EAST
 step "unparked, GoTo"
+
+# A GoTo whose second axis, started later by the slew's timer, fails: on a fork mount a slew
+# down in declination with a longer way in hour angle starts Alpha first and Delta from the
+# timer. Once Alpha runs the controller refuses every move: the timer's failure reaches the
+# client as an error line with the coordinates in Alert.
+setp "$dev.ZELT_MOUNT_TYPE.FORK=On"
+at=$(mark)
+setp "$dev.ON_COORD_SET.TRACK=On"
+setp "$dev.EQUATORIAL_EOD_COORD.RA;DEC=$(radec_for -2 10)"
+wait_seen 100 "$at" 'Slewing\.' || fail "the fork GoTo did not start"
+echo "--nak-order MoveSteps" >"$faults"
+wait_seen 900 "$at" ' EQUATORIAL_EOD_COORD Alert' || fail "a failed second axis did not give Alert"
+seen "$at" 'ERROR.*GoTo failed: .*refusé' || fail "the failed second axis was not an error line"
+: >"$faults"
+waitfor 90 "\"$dev.EQUATORIAL_EOD_COORD._STATE\"==1" || fail "the mount did not come to rest"
+setp "$dev.ZELT_MOUNT_TYPE.GERMAN=On"
+step "GoTo whose delayed second axis failed: error line, Alert"
 
 setp "$dev.CONNECTION.DISCONNECT=On"
 # The user's own settings store was left alone.
