@@ -678,6 +678,7 @@ void ZeltTelescope::Move(GuideDirection direction, bool start) {
   const int axis = delta ? 1 : 0;
   auto failed = [this, axis](const std::string& message) { MoveFailed(axis, message); };
   if (!start) {
+    moveStops_[axis].fetch_add(1);
     core_->PostUrgent(
         [axis](Core& core) -> CoreThread::Closure {
           core.state.axes.STOPTelescope(axis == 0, axis == 1);
@@ -689,8 +690,11 @@ void ZeltTelescope::Move(GuideDirection direction, bool start) {
   }
   const uint8_t code = MoveDirection(direction);
   const uint8_t speed = CoreSpeedIndex(slewRate_);
+  const uint64_t stops = moveStops_[axis].load();
   core_->PostMotion(
-      [=](Core& core) -> CoreThread::Closure {
+      [=, this](Core& core) -> CoreThread::Closure {
+        // Its stop went ahead of it: started now, the move would run on unasked.
+        if (moveStops_[axis].load() != stops) return {};
         DriverState& state = core.state;
         state.axes.MoveTelescope(code, speed,
                                  motion::ExchangeNorthSouth(state.settings.Monture_Allemande,

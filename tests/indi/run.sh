@@ -208,6 +208,20 @@ goto_here() {  # label
 last_move() {  # axis
   awk -v axis="$1" '$2 == axis && $3 ~ /^ManualMove/ { name = $3 } END { print name }' "$work/orders.log"
 }
+# The manual move still running on an axis as the simulator saw its orders (empty: none).
+moving() {  # axis
+  awk -v axis="$1" '$2 == axis && $3 ~ /^ManualMove/ { m = $3 }
+    $2 == axis && ($3 == "StopOrder" || $3 == "NominalRate") { m = "" } END { print m }' "$work/orders.log"
+}
+# Waits up to $1 tenths of a second until the shell test $2 holds.
+until_true() {  # tenths test
+  local i
+  for ((i = 0; i < $1; i++)); do
+    eval "$2" && return
+    sleep 0.1
+  done
+  eval "$2"
+}
 # Position polls so far (each asks Alpha for its tracking state).
 polls() { grep -c ' 0 TrackingStateQuery' "$work/orders.log" || true; }
 # A guide pulse and how the mount moved: "dRA(arcsec) dDec(arcsec)", read after the next update.
@@ -334,10 +348,11 @@ step "Ekos flip: only past FLIP_HA, only once"
 for rate in SLEW_MAX:ManualMove[XW] SLEW_GUIDE:ManualMove[DQ] SLEW_CENTERING:ManualMove[GF]; do
   setp "$dev.TELESCOPE_SLEW_RATE.${rate%%:*}=On"
   setp "$dev.TELESCOPE_MOTION_WE.MOTION_WEST=On"
-  state_is 5 TELESCOPE_MOTION_WE 2 || true
+  until_true 50 '[[ "$(last_move 0)" =~ ^${rate#*:}$ ]]' ||
+    fail "${rate%%:*}: the move was $(last_move 0)"
   setp "$dev.TELESCOPE_MOTION_WE.MOTION_WEST=Off"
-  state_is 5 TELESCOPE_MOTION_WE 0 || fail "${rate%%:*}: the move did not stop"
-  [[ "$(last_move 0)" =~ ^${rate#*:}$ ]] || fail "${rate%%:*}: the move was $(last_move 0)"
+  state_is 5 TELESCOPE_MOTION_WE 0 || fail "${rate%%:*}: the move did not end"
+  until_true 50 '[ -z "$(moving 0)" ]' || fail "${rate%%:*}: no stop reached the controller"
 done
 [ "$(indi_getprop -p "$port" -t 3 "$dev.TELESCOPE_SLEW_RATE.*" | wc -l)" -ge 4 ] ||
   fail "fewer than four slew rates"
