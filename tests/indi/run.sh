@@ -358,6 +358,22 @@ done
   fail "fewer than four slew rates"
 step "slew rates: max, guide, centering"
 
+# A stop that reaches the driver while its move still waits behind a position poll (the
+# controller answers slowly): the stop goes first, and the move must then not start at all.
+echo "--delay 300" >"$faults"
+wait_polls 1
+setp "$dev.TELESCOPE_MOTION_WE.MOTION_WEST=On"
+setp "$dev.TELESCOPE_MOTION_WE.MOTION_WEST=Off"
+wait_polls 1
+: >"$faults"
+wait_polls 2
+if [ -n "$(moving 0)" ]; then
+  fail "a move whose stop came first runs on ($(moving 0))"
+  setp "$dev.TELESCOPE_MOTION_WE.MOTION_WEST=On"
+  setp "$dev.TELESCOPE_MOTION_WE.MOTION_WEST=Off"
+fi
+step "a stop ahead of its move: no move"
+
 # A park whose one-second ticks fail: once the first slew is under way, the controller refuses
 # every move, so the tick's second slew raises. The failure reaches the client as an error line
 # with TELESCOPE_PARK Alert, the mount not parked. (The park position keeps the tube east.)
