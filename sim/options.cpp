@@ -40,6 +40,7 @@ std::string ParseOptions(const std::vector<std::string>& arguments, SimOptions& 
       {"--silent-axis", number(0, 1, options.faults.silentAxis)},
       {"--answer-on-attempt", number(1, 1000, options.faults.answerOnAttempt)},
       {"--partial", number(0, 1000, options.faults.partialBytes)},
+      {"--nak-order", text(options.faults.nakOrder)},
       {"--delay", number(0, 600000, options.delayMs)},
       {"--hangup-after", number(1, 1000000000, options.hangupAfter)},
       {"--order-log", text(options.orderLog)},
@@ -90,7 +91,8 @@ ArmedFaults CommandLineFaults(const SimOptions& options) {
 std::string ParseFaultControl(std::string_view text, ArmedFaults& armed) {
   static const std::set<std::string> kFaultOptions = {
       "--silent-axis", "--answer-on-attempt", "--partial", "--garble",
-      "--nak",         "--stray-before-ack",  "--delay",   "--hangup-after"};
+      "--nak",         "--stray-before-ack",  "--delay",   "--hangup-after",
+      "--nak-order"};
   std::vector<std::string> words;
   size_t at = 0;
   while (at < text.size()) {
@@ -178,6 +180,9 @@ Faults:
   --nak                  refuse every framed order with the refusal byte 21 (NAK) without
                          running it, as for a frame spoiled on the way in; raw orders (status,
                          stop, counter bytes) are answered
+  --nak-order NAME       refuse the framed orders named NAME in the order log (for example
+                         StartTracking) with 21 without running them, as a controller that
+                         does not take that order; the others are answered
   --delay MS             answer MS milliseconds after the order
   --hangup-after N       hang up once the N-th order (answered or not) has had its reply
                          sent and read (bytes that come meanwhile are lost): a pty is closed

@@ -105,7 +105,7 @@ void ProtocolEngine::Execute(Exchange& exchange, int64_t nowUs) {
   }
   exchange.arguments.assign(frame.arguments.begin(),
                             frame.arguments.begin() + link::ArgumentCount(frame.order));
-  if (exchange.answered && faults_.nak) {
+  if (exchange.answered && (faults_.nak || exchange.name == faults_.nakOrder)) {
     exchange.refused = true;
     exchange.reply = {link::kRefused};
     return;

@@ -46,6 +46,9 @@ struct FaultOptions {
   // Refuse every framed order with the refusal byte 21 without running it, as the controller
   // does with a frame spoiled on its way in; raw orders carry no checksum and are answered.
   bool nak = false;
+  // Refuse the framed orders of this name (as the order log names them) with 21 without running
+  // them, as a controller that does not take that order; empty: none.
+  std::string nakOrder;
 
   bool operator==(const FaultOptions&) const = default;
 };

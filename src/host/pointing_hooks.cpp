@@ -73,8 +73,8 @@ void DriverSlewAxes::StopAll() {
   state_.axes.HaltTracking();
 }
 
-void DriverSlewAxes::StartTracking() {
-  state_.axes.SendOrder(link::framed::StartTracking(), 0);
+bool DriverSlewAxes::StartTracking() {
+  return state_.axes.SendOrder(link::framed::StartTracking(), 0);
 }
 
 void DriverParkStore::StorePark(const ParkSettings& park) {

@@ -26,7 +26,7 @@ class DriverSlewAxes final : public pointing::SlewAxes {
   bool AxisMoving(int axis) override;
   void StopOrder(int axis) override;
   void StopAll() override;
-  void StartTracking() override;
+  bool StartTracking() override;
 
  private:
   DriverState& state_;

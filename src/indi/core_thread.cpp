@@ -188,11 +188,10 @@ void CoreThread::Update(Core& core) {
     state.log.TraceBegin("RetrieveDataAlphaDelta");
     state.connection.UpdatePosition();
     state.log.TraceEnd("RetrieveDataAlphaDelta");
-    // The host's end-of-slew poll: both axes at rest and no second axis still to start.
-    if (core.slewing && !state.slewing->Slewing()) core.slewing = false;
   } catch (...) {
     snapshot.updateError = MessageOf(std::current_exception());
   }
+  if (core.slewing) Settle(core, snapshot);
   const position::PositionRecord record = state.position.Position();
   snapshot.connected = true;
   snapshot.ra = record.Alpha;
@@ -205,6 +204,26 @@ void CoreThread::Update(Core& core) {
   Publish([this, snapshot] { handlers_.snapshot(snapshot); });
   nextUpdateNs_ = SteadyNs() + updateIntervalNs_.load();
   inUpdate_ = false;
+}
+
+// The host's parking and end-of-slew questions: they raise, once, what the park's ticks and the
+// slew's timers (second axis, take-up) could not raise themselves, since a window timer drops
+// the errors of its handler. Asked after every update while a GoTo or a park runs.
+void CoreThread::Settle(Core& core, MountSnapshot& snapshot) {
+  DriverState& state = core.state;
+  try {
+    // While a park runs, its ticks take its slews' errors.
+    if (state.parking->Parking()) return;
+  } catch (...) {
+    snapshot.parkError = MessageOf(std::current_exception());
+    return;
+  }
+  try {
+    // Both axes at rest and no second axis still to start.
+    if (!state.slewing->Slewing()) core.slewing = false;
+  } catch (...) {
+    snapshot.slewError = MessageOf(std::current_exception());
+  }
 }
 
 void CoreThread::Run() {

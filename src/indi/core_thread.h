@@ -53,6 +53,10 @@ struct MountSnapshot {
   bool parked = false;
   bool parking = false;
   std::string updateError;  // the periodic update's error, empty when it succeeded
+  // What a window timer of the motion under way kept for the host's next question, once: the
+  // park's one-second ticks (parkError), a GoTo's second axis or backlash take-up (slewError).
+  std::string parkError;
+  std::string slewError;
 };
 
 // The core's state as the works see it (core thread only).
@@ -125,6 +129,7 @@ class CoreThread {
   bool RunOne(Core& core, std::deque<Job>& queue);
   void Nested(Core& core);
   void Update(Core& core);
+  void Settle(Core& core, MountSnapshot& snapshot);
   void CheckPulses(Core& core);
   void Publish(Closure closure);
   void Queue(std::deque<Job>& queue, Job job);

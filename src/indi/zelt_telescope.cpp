@@ -270,6 +270,26 @@ bool ZeltTelescope::Answered(uint64_t token) {
 
 void ZeltTelescope::OnSnapshot(const MountSnapshot& s) {
   if (!ready_) return;
+  // A failure of the park's or the slew's timers. While a newer order is awaited, its own
+  // answer sets the state.
+  if (!s.parkError.empty()) {
+    LOGF_ERROR("Park failed: %s", s.parkError.c_str());
+    if (awaited_ == 0) {
+      TrackState = TrackingWanted() ? SCOPE_TRACKING : SCOPE_IDLE;
+      IUResetSwitch(&ParkSP);
+      ParkS[1].s = ISS_ON;
+      ParkSP.s = IPS_ALERT;
+      IDSetSwitch(&ParkSP, nullptr);
+    }
+  }
+  if (!s.slewError.empty()) {
+    LOGF_ERROR("GoTo failed: %s", s.slewError.c_str());
+    if (awaited_ == 0) {
+      TrackState = TrackingWanted() ? SCOPE_TRACKING : SCOPE_IDLE;
+      EqNP.s = IPS_ALERT;
+      IDSetNumber(&EqNP, nullptr);
+    }
+  }
   if (!s.updateError.empty()) {
     LOGF_ERROR("%s", s.updateError.c_str());
     EqNP.s = IPS_ALERT;
@@ -658,6 +678,7 @@ void ZeltTelescope::Move(GuideDirection direction, bool start) {
   const int axis = delta ? 1 : 0;
   auto failed = [this, axis](const std::string& message) { MoveFailed(axis, message); };
   if (!start) {
+    moveStops_[axis].fetch_add(1);
     core_->PostUrgent(
         [axis](Core& core) -> CoreThread::Closure {
           core.state.axes.StopAxes(axis == 0, axis == 1);
@@ -669,8 +690,11 @@ void ZeltTelescope::Move(GuideDirection direction, bool start) {
   }
   const uint8_t code = MoveDirection(direction);
   const uint8_t speed = CoreSpeedIndex(slewRate_);
+  const uint64_t stops = moveStops_[axis].load();
   core_->PostMotion(
-      [=](Core& core) -> CoreThread::Closure {
+      [=, this](Core& core) -> CoreThread::Closure {
+        // Its stop went ahead of it: started now, the move would run on unasked.
+        if (moveStops_[axis].load() != stops) return {};
         DriverState& state = core.state;
         state.axes.StartManualMove(code, speed,
                                    motion::ExchangeNorthSouth(state.settings.Monture_Allemande,

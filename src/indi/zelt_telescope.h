@@ -9,6 +9,8 @@
 #include <libindi/indiguiderinterface.h>
 #include <libindi/inditelescope.h>
 
+#include <array>
+#include <atomic>
 #include <memory>
 #include <string>
 
@@ -110,6 +112,9 @@ class ZeltTelescope final : public INDI::Telescope, public INDI::GuiderInterface
   int slewRate_ = 1;
   bool kingWasOn_ = false;
   bool trackingOn_ = false;
+  // Stops asked per axis ([0] Alpha, [1] Delta): a manual move whose stop was asked before it ran
+  // (the stop is urgent, the move queued) does not run. Read on the core thread.
+  std::array<std::atomic<uint64_t>, 2> moveStops_{};
 
   // Mount kind, flip geometry and options, tube side at start-up, backlash, site and time.
   ISwitch MountTypeS[2];

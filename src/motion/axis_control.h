@@ -108,9 +108,9 @@ class AxisControl {
   // (their bounds). Nothing is revoked: the caller decides what comes after.
   void StopMovingAxes(std::string_view place);
 
-  // Sends `order` to the axis on the connection's port. The acknowledge is not looked at: a
-  // refused order reads as a silent one.
-  void SendOrder(const link::FramedOrder& order, int axis);
+  // Sends `order` to the axis on the connection's port. True when the controller acknowledged
+  // it; a refused order reads as a silent one.
+  bool SendOrder(const link::FramedOrder& order, int axis);
   // Sends a relative move; raises kMoveRefusedText when the controller answers with a refusal.
   // No answer at all is left to the status reading that follows every move.
   void SendMove(const link::FramedOrder& order, int axis);

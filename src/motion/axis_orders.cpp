@@ -60,8 +60,8 @@ bool AxisControl::SendWhenIdle(std::string_view place, int axis, const link::Fra
   return acknowledged;
 }
 
-void AxisControl::SendOrder(const link::FramedOrder& order, int axis) {
-  link_.Send(order, axis);
+bool AxisControl::SendOrder(const link::FramedOrder& order, int axis) {
+  return link_.Send(order, axis);
 }
 
 void AxisControl::SendMove(const link::FramedOrder& order, int axis) {

@@ -109,11 +109,12 @@ bool ParkExecution::Parking() {
 
 void ParkExecution::Unpark() {
   p_.log.LogLine(kUnparkPlace, "Enter");
+  const ParkSettings park = p_.store.ReadPark();
+  // A mount that does not track again is still parked: nothing changes, and the host hears it.
+  if (!p_.axes.StartTracking()) Raise(kUnparkRefusedText);
   End();
   failure_.reset();
-  const ParkSettings park = p_.store.ReadPark();
   p_.settings.park = park;
-  p_.axes.StartTracking();
   p_.settings.backlash.Backlash_Activated = p_.state.KeptBacklash();
   p_.state.SetParked(false);
   const ParkTarget target = ThirdParkTarget(

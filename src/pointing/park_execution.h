@@ -36,6 +36,9 @@ struct ParkParts {
 };
 
 inline constexpr const char* kUnparkPlace = "UnParkTel_From";
+// The controller refused StartTracking or did not answer it: the mount stays parked.
+inline constexpr const char* kUnparkRefusedText =
+    "Erreur ZELT32, l'axe Alpha n'a pas accepté l'ordre de suivi, la monture reste parquée !";
 
 class ParkExecution final : private ParkActions {
  public:
@@ -48,7 +51,8 @@ class ParkExecution final : private ParkActions {
   // step that raises ends the park; the error is logged and kept for Parking.
   void Tick();
   // UnParkTel_DLL: tracking on, the counters calibrated on the stored park position; a park
-  // under way ends.
+  // under way ends. Raises kUnparkRefusedText, nothing else changed, when the controller does
+  // not take the tracking order.
   void Unpark();
   // A stop: the park under way ends, not parked, the backlash switch restored, nothing more sent.
   void Stop();

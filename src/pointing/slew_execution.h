@@ -53,7 +53,8 @@ class SlewAxes {
   virtual bool AxisMoving(int axis) = 0;  // the controller's own status only
   virtual void StopOrder(int axis) = 0;   // StopOrder, not waited for
   virtual void StopAll() = 0;             // HaltTracking: tracking off
-  virtual void StartTracking() = 0;       // StartTracking to Alpha
+  // StartTracking to Alpha; false when the controller refused it or did not answer.
+  virtual bool StartTracking() = 0;
 };
 
 // The backlash compensation as a slew uses it.

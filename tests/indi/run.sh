@@ -155,7 +155,32 @@ offset_arcsec() {
 ra,dec='$1'.split(';'); dra=(($ra-float(ra)+12)%24-12)*15*3600; ddec=($dec-float(dec))*3600
 print('%.1f %.1f' % (abs(dra), abs(ddec)))"
 }
-pier() { getp TELESCOPE_PIER_SIDE.PIER_WEST | sed 's/On/west/;s/Off/east/'; }
+pier() {
+  if [ "$(getp TELESCOPE_PIER_SIDE.PIER_WEST)" = On ]; then
+    echo west
+  elif [ "$(getp TELESCOPE_PIER_SIDE.PIER_EAST)" = On ]; then
+    echo east
+  else
+    echo unknown
+  fi
+}
+disconnect() {
+  setp "$dev.CONNECTION.DISCONNECT=On"
+  waitfor 10 "\"$dev.CONNECTION.DISCONNECT\"==1" || fail "no disconnection"
+}
+# Waits until $1 more position polls have reached the simulator (their snapshots are applied at
+# once): what the client sees then is the mount's state, not a value left from before.
+wait_polls() {  # count
+  local at
+  at=$(polls)
+  for _ in $(seq 100); do
+    [ $(($(polls) - at)) -ge "$1" ] && return
+    sleep 0.1
+  done
+  fail "no position poll"
+}
+# Moves the simulator received so far (relative moves, refused ones included).
+moves() { grep -c ' MoveSteps' "$work/orders.log" || true; }
 # A GoTo to "ra;dec" that must end (Ok) within 90 s.
 goto_radec() {  # label ra;dec
   local at
@@ -182,6 +207,20 @@ goto_here() {  # label
 # The last manual move the simulator received on an axis: its order name.
 last_move() {  # axis
   awk -v axis="$1" '$2 == axis && $3 ~ /^ManualMove/ { name = $3 } END { print name }' "$work/orders.log"
+}
+# The manual move still running on an axis as the simulator saw its orders (empty: none).
+moving() {  # axis
+  awk -v axis="$1" '$2 == axis && $3 ~ /^ManualMove/ { m = $3 }
+    $2 == axis && ($3 == "StopOrder" || $3 == "NominalRate") { m = "" } END { print m }' "$work/orders.log"
+}
+# Waits up to $1 tenths of a second until the shell test $2 holds.
+until_true() {  # tenths test
+  local i
+  for ((i = 0; i < $1; i++)); do
+    eval "$2" && return
+    sleep 0.1
+  done
+  eval "$2"
 }
 # Position polls so far (each asks Alpha for its tracking state).
 polls() { grep -c ' 0 TrackingStateQuery' "$work/orders.log" || true; }
@@ -218,13 +257,35 @@ seen "$at" ' CONNECTION Ok' && fail "CONNECTION was shown Ok with a silent contr
 : >"$faults"
 step "silent controller: CONNECTION Alert, never Ok"
 
-# Tube west at the start-up, then the site.
+# The tube-side switch answers the start-up's question of a German mount: tube east, then the
+# side stored at the last close kept, then tube west. The side is read once the first position
+# updates after the connection are in (the pier side is sent only when it changes).
 setp "$dev.ZELT_MOUNT_TYPE.GERMAN=On"
-setp "$dev.ZELT_TUBE_SIDE.TUBE_WEST=On"
-connect
+for answer in TUBE_EAST:east KEEP:east TUBE_WEST:west; do
+  setp "$dev.ZELT_TUBE_SIDE.${answer%%:*}=On"
+  state_is 5 ZELT_TUBE_SIDE 1 || fail "ZELT_TUBE_SIDE ${answer%%:*} not taken"
+  connect
+  wait_polls 2
+  [ "$(pier)" = "${answer#*:}" ] || fail "tube side ${answer%%:*}: the pier side is $(pier)"
+  [ "${answer%%:*}" = TUBE_WEST ] || disconnect
+done
+step "tube side at the start-up: east, kept, west"
+
+# Every property of the connected driver is in docs/indi.md (by name, or by a prefix `NAME_*`).
+prefixes=$(grep -o '`[A-Z_]*_\*`' "$root/docs/indi.md" | tr -d '`*' | sort -u)
+for name in $(indi_getprop -p "$port" -t 3 "$dev.*.*" | cut -d. -f2 | sort -u); do
+  grep -q "\`$name\`" "$root/docs/indi.md" && continue
+  documented=
+  for prefix in $prefixes; do
+    if [[ "$name" == "$prefix"* ]]; then documented=1; fi
+  done
+  [ -n "$documented" ] || fail "the property $name is not in docs/indi.md"
+done
+step "every property in docs/indi.md"
+
 setp "$dev.GEOGRAPHIC_COORD.LAT;LONG;ELEV=45;6;0"
 state_is 5 GEOGRAPHIC_COORD 1 || fail "the first site was not taken"
-step "connected, tube west as asked, site taken"
+step "site taken"
 
 # Sites and times as KStars sends them: the same site again is taken silently; another one is
 # refused until asked for; a client time far off the computer's is refused unless asked for.
@@ -287,19 +348,55 @@ step "Ekos flip: only past FLIP_HA, only once"
 for rate in SLEW_MAX:ManualMove[XW] SLEW_GUIDE:ManualMove[DQ] SLEW_CENTERING:ManualMove[GF]; do
   setp "$dev.TELESCOPE_SLEW_RATE.${rate%%:*}=On"
   setp "$dev.TELESCOPE_MOTION_WE.MOTION_WEST=On"
-  state_is 5 TELESCOPE_MOTION_WE 2 || true
+  until_true 50 '[[ "$(last_move 0)" =~ ^${rate#*:}$ ]]' ||
+    fail "${rate%%:*}: the move was $(last_move 0)"
   setp "$dev.TELESCOPE_MOTION_WE.MOTION_WEST=Off"
-  state_is 5 TELESCOPE_MOTION_WE 0 || fail "${rate%%:*}: the move did not stop"
-  [[ "$(last_move 0)" =~ ^${rate#*:}$ ]] || fail "${rate%%:*}: the move was $(last_move 0)"
+  state_is 5 TELESCOPE_MOTION_WE 0 || fail "${rate%%:*}: the move did not end"
+  until_true 50 '[ -z "$(moving 0)" ]' || fail "${rate%%:*}: no stop reached the controller"
 done
 [ "$(indi_getprop -p "$port" -t 3 "$dev.TELESCOPE_SLEW_RATE.*" | wc -l)" -ge 4 ] ||
   fail "fewer than four slew rates"
 step "slew rates: max, guide, centering"
 
+# A stop that reaches the driver while its move still waits behind a position poll (the
+# controller answers slowly): the stop goes first, and the move must then not start at all.
+echo "--delay 300" >"$faults"
+wait_polls 1
+setp "$dev.TELESCOPE_MOTION_WE.MOTION_WEST=On"
+setp "$dev.TELESCOPE_MOTION_WE.MOTION_WEST=Off"
+wait_polls 1
+: >"$faults"
+wait_polls 2
+if [ -n "$(moving 0)" ]; then
+  fail "a move whose stop came first runs on ($(moving 0))"
+  setp "$dev.TELESCOPE_MOTION_WE.MOTION_WEST=On"
+  setp "$dev.TELESCOPE_MOTION_WE.MOTION_WEST=Off"
+fi
+step "a stop ahead of its move: no move"
+
+# A park whose one-second ticks fail: once the first slew is under way, the controller refuses
+# every move, so the tick's second slew raises. The failure reaches the client as an error line
+# with TELESCOPE_PARK Alert, the mount not parked. (The park position keeps the tube east.)
+at=$(mark)
+setp "$dev.TELESCOPE_PARK_POSITION.PARK_HA;PARK_DEC=0.5;35"
+setp "$dev.TELESCOPE_PARK.PARK=On"
+wait_seen 100 "$at" 'Parking\.\.\.' || fail "the park did not start"
+echo "--nak-order MoveSteps" >"$faults"
+state_is 120 TELESCOPE_PARK 3 || fail "a park whose tick failed did not give TELESCOPE_PARK Alert"
+seen "$at" 'ERROR.*Park failed: .*refusé' || fail "the failed park tick was not an error line"
+[ "$(getp TELESCOPE_PARK.UNPARK)" = On ] || fail "a failed park left the mount shown parked"
+grep -q 'MoveSteps.* refused' "$work/orders.log" || fail "no move was refused"
+: >"$faults"
+# The mount tracks on, tube east, at rest once the next updates are in.
+waitfor 90 "\"$dev.EQUATORIAL_EOD_COORD._STATE\"==1" || fail "the mount did not come to rest"
+wait_polls 2
+step "park whose tick failed: error line, Alert"
+
 # Guide pulses in sky directions: North raises Dec and East moves RA the same way on both sides.
 setp "$dev.POLLING_PERIOD.PERIOD_MS=250"
 for side in east west; do
   if [ "$side" = west ]; then goto "GoTo for the pulses (tube west)" -1.5 30 PIER_WEST; fi
+  [ "$(pier)" = "$side" ] || fail "pulses: the tube is $(pier), not $side"
   read -r _ north <<<"$(pulse_moves TELESCOPE_TIMED_GUIDE_NS TIMED_GUIDE_N 3000)"
   read -r east _ <<<"$(pulse_moves TELESCOPE_TIMED_GUIDE_WE TIMED_GUIDE_E 3000)"
   echo "    tube $side: North 3 s moved Dec ${north}\", East 3 s moved RA ${east}\""
@@ -354,23 +451,27 @@ indi_getprop -p "$port" -t 2 "$dev.*.*" >/dev/null
 setp "$dev.ZELT_FLIP_GEOMETRY.FLIP_HA=0"
 step "second client: unsaved setting kept"
 
-# Park from the current position.
+# Park from the current position: the position taken from the mount, then parked there.
 setp "$dev.TELESCOPE_PARK_OPTION.PARK_CURRENT=On"
 state_is 5 TELESCOPE_PARK_OPTION 1 || fail "PARK_CURRENT failed"
+park_ha=$(getp TELESCOPE_PARK_POSITION.PARK_HA)
 park_dec=$(getp TELESCOPE_PARK_POSITION.PARK_DEC)
 dec_now=$(getp EQUATORIAL_EOD_COORD.DEC)
-python3 -c "import sys; sys.exit(0 if abs($park_dec - $dec_now) < 0.01 else 1)" ||
-  fail "the park position ($park_dec) is not the current one ($dec_now)"
-setp "$dev.TELESCOPE_PARK_POSITION.PARK_HA;PARK_DEC=-2.5;35"
+ha_now=$(python3 -c "print((($(lst) - $(getp EQUATORIAL_EOD_COORD.RA)) + 12) % 24 - 12)")
+echo "    park position HA $park_ha h Dec $park_dec, mount HA $ha_now h Dec $dec_now"
+python3 -c "import sys; sys.exit(0 if abs($park_dec - $dec_now) < 0.01 and abs(($park_ha - $ha_now + 12) % 24 - 12) < 0.01 else 1)" ||
+  fail "the park position is not the current one"
 setp "$dev.TELESCOPE_PARK.PARK=On"
 waitfor 90 "\"$dev.TELESCOPE_PARK.PARK\"==1 && \"$dev.TELESCOPE_PARK._STATE\"==1" ||
   fail "the park did not end"
+wait_polls 2
+python3 -c "import sys; sys.exit(0 if abs($(getp EQUATORIAL_EOD_COORD.DEC) - $park_dec) < 0.01 else 1)" ||
+  fail "parked at Dec $(getp EQUATORIAL_EOD_COORD.DEC), not at the position taken ($park_dec)"
 setp "$dev.TELESCOPE_TIMED_GUIDE_NS.TIMED_GUIDE_N=500"
 state_is 5 TELESCOPE_TIMED_GUIDE_NS 3 || fail "a guide pulse was taken while parked"
-step "park position from the mount, parked, pulses refused"
+step "park position from the mount, parked there, pulses refused"
 
-setp "$dev.CONNECTION.DISCONNECT=On"
-waitfor 10 "\"$dev.CONNECTION.DISCONNECT\"==1" || fail "no disconnection"
+disconnect
 stop "$watch_pid"
 stop "$server_pid"
 stop "$sim_pid"
@@ -384,11 +485,41 @@ seen "$at" 'TELESCOPE_TRACK_STATE [A-Za-z]* TRACK_ON=On' &&
   fail "a parked mount was shown tracking at the connection"
 step "driver and simulator restarted: parked"
 
+# An unpark the controller refuses (it does not take StartTracking): error line, TELESCOPE_PARK
+# Alert, still parked and not tracking. Then the unpark again, and a GoTo that completes.
+echo "--nak-order StartTracking" >"$faults"
+at=$(mark)
+setp "$dev.TELESCOPE_PARK.UNPARK=On"
+state_is 20 TELESCOPE_PARK 3 || fail "a refused unpark did not give TELESCOPE_PARK Alert"
+seen "$at" 'ERROR.*Unpark failed' || fail "a refused unpark was not an error line"
+[ "$(getp TELESCOPE_PARK.PARK)" = On ] || fail "a refused unpark left the mount shown unparked"
+[ "$(getp TELESCOPE_TRACK_STATE.TRACK_ON)" = Off ] || fail "a refused unpark showed tracking"
+grep -q 'StartTracking.* refused' "$work/orders.log" || fail "the simulator refused no StartTracking"
+: >"$faults"
+step "unpark refused: Alert, still parked"
+
 setp "$dev.TELESCOPE_PARK.UNPARK=On"
 waitfor 20 "\"$dev.TELESCOPE_PARK.UNPARK\"==1 && \"$dev.TELESCOPE_PARK._STATE\"==1 && \"$dev.TELESCOPE_TRACK_STATE.TRACK_ON\"==1" ||
   fail "no unpark"
 goto "GoTo after the unpark" 1 40 PIER_EAST
 step "unparked, GoTo"
+
+# A GoTo whose second axis, started later by the slew's timer, fails: on a fork mount a slew
+# down in declination with a longer way in hour angle starts Alpha first and Delta from the
+# timer. Once Alpha runs the controller refuses every move: the timer's failure reaches the
+# client as an error line with the coordinates in Alert.
+setp "$dev.ZELT_MOUNT_TYPE.FORK=On"
+at=$(mark)
+setp "$dev.ON_COORD_SET.TRACK=On"
+setp "$dev.EQUATORIAL_EOD_COORD.RA;DEC=$(radec_for -2 10)"
+wait_seen 100 "$at" 'Slewing\.' || fail "the fork GoTo did not start"
+echo "--nak-order MoveSteps" >"$faults"
+wait_seen 900 "$at" ' EQUATORIAL_EOD_COORD Alert' || fail "a failed second axis did not give Alert"
+seen "$at" 'ERROR.*GoTo failed: .*refusé' || fail "the failed second axis was not an error line"
+: >"$faults"
+waitfor 90 "\"$dev.EQUATORIAL_EOD_COORD._STATE\"==1" || fail "the mount did not come to rest"
+setp "$dev.ZELT_MOUNT_TYPE.GERMAN=On"
+step "GoTo whose delayed second axis failed: error line, Alert"
 
 setp "$dev.CONNECTION.DISCONNECT=On"
 # The user's own settings store was left alone.

@@ -13,12 +13,14 @@
 #include <optional>
 #include <ostream>
 #include <string>
+#include <vector>
 
 #include "common/numbers.h"
 #include "host/driver_state.h"
 #include "link/commands.h"
 #include "link/framed_orders.h"
 #include "link/replies.h"
+#include "pointing/park_execution.h"
 #include "pointing/slew_execution.h"
 #include "position/sidereal.h"
 #include "support/checks.h"
@@ -312,6 +314,31 @@ TEST(Goto, ParkThenReconnectThenUnpark) {
   const std::vector<SimDriver::Order> orders = sim.Actions();
   EXPECT_TRUE(std::any_of(orders.begin(), orders.end(),
                           [](const SimDriver::Order& o) { return o.name == "StartTracking"; }));
+}
+
+// A controller that refuses the unpark's tracking order, or does not answer it: the unpark
+// fails with the system's message and the mount stays parked and uncalibrated.
+TEST(Goto, AnUnparkTheControllerDoesNotTakeLeavesTheMountParked) {
+  for (const std::vector<std::string>& fault :
+       {std::vector<std::string>{"--nak-order", "StartTracking"},
+        std::vector<std::string>{"--silent-axis", "0"}}) {
+    SCOPED_TRACE(fault[0]);
+    SimDriver sim{{.simArguments = fault, .readTimeoutMs = 200}};
+    DriverState& state = sim.state();
+    state.park.SetParked(true);
+    const position::PositionRecord before = state.position.Position();
+    try {
+      state.parking->Unpark();
+      ADD_FAILURE() << "the unpark did not fail";
+    } catch (const std::exception& e) {
+      EXPECT_STREQ(e.what(), kUnparkRefusedText);
+    }
+    EXPECT_TRUE(state.park.Parked());
+    EXPECT_EQ(state.position.Position().Alpha, before.Alpha);
+    const SimDriver::Orders orders = sim.AllOrders();
+    EXPECT_TRUE(std::any_of(orders.begin(), orders.end(),
+                            [](const SimDriver::Order& o) { return o.name == "StartTracking"; }));
+  }
 }
 
 }  // namespace

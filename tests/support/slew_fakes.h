@@ -33,6 +33,7 @@ class FakeSlewAxes final : public pointing::SlewAxes {
   bool moving[2] = {false, false};   // the controller's status
   bool takeUpPending = false;        // AxisBusy of both axes besides `moving`
   bool failMoves = false;            // the next moves raise
+  bool refuseTracking = false;       // StartTracking refused or not answered
   uint64_t stops = 0;                // Revoke calls
   std::function<void()> beforeMove;  // runs once, inside the next move's wait
   std::function<void()> onRevoke;    // the driver's stop actions
@@ -65,7 +66,10 @@ class FakeSlewAxes final : public pointing::SlewAxes {
   bool AxisMoving(int axis) override { return moving[axis]; }
   void StopOrder(int axis) override { orders.push_back("stop " + std::to_string(axis)); }
   void StopAll() override { orders.push_back("stopall"); }
-  void StartTracking() override { orders.push_back("track"); }
+  bool StartTracking() override {
+    orders.push_back("track");
+    return !refuseTracking;
+  }
 
  private:
   void Fail() const {

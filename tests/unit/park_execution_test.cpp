@@ -178,6 +178,32 @@ TEST(ParkExecution, UnparkCalibratesOnTheStoredParkPosition) {
   }
 }
 
+// A controller that refuses the tracking order (or does not answer it) leaves the mount parked,
+// the park position and the counters as they were, and the host hears why.
+TEST(ParkExecution, AnUnparkWhoseTrackingOrderIsRefusedLeavesTheMountParked) {
+  SlewFixture f;
+  f.store.stored = ParkSettings{0.5, 0.3};
+  f.park.SetParked(true);
+  f.settings.backlash.Backlash_Activated = false;
+  f.park.KeepBacklash(true);
+  f.axes.refuseTracking = true;
+  try {
+    f.parking->Unpark();
+    ADD_FAILURE() << "the unpark did not raise";
+  } catch (const std::exception& e) {
+    EXPECT_STREQ(e.what(), kUnparkRefusedText);
+  }
+  EXPECT_TRUE(f.park.Parked());
+  EXPECT_FALSE(f.settings.backlash.Backlash_Activated);
+  EXPECT_TRUE(f.reader.calibrations.empty());
+
+  // Once the controller takes it, the same unpark goes through.
+  f.axes.refuseTracking = false;
+  f.parking->Unpark();
+  EXPECT_FALSE(f.park.Parked());
+  EXPECT_EQ(f.reader.calibrations.size(), 1u);
+}
+
 // A park's own slew to where the mount already is (a coincidence) never asks and never moves.
 TEST(ParkExecution, AFlipRequestDuringAParkKeepsTheAxesWhereTheyAre) {
   SlewFixture f;

@@ -57,6 +57,28 @@ TEST(SimFaultControl, NakRefusesFramedOrdersWithoutRunningThemAndAnswersRawOnes)
   EXPECT_EQ(wire.Raw(1, link::StatusQuery, kSecond + kSecond / 100), Bytes{0}) << "moving";
 }
 
+// A controller that does not take one order: that order alone is refused, not run; the others
+// run. Parked, Alpha refuses to track again while Delta still moves.
+TEST(SimFaultControl, NakOrderRefusesThatOrderAlone) {
+  ArmedFaults armed;
+  ASSERT_EQ(ParseFaultControl("--nak-order StartTracking", armed), "");
+  EXPECT_EQ(armed.faults.nakOrder, "StartTracking");
+  EXPECT_FALSE(armed.faults.nak);
+
+  SimWire wire;
+  ASSERT_EQ(wire.Framed(0, {link::StopTracking}, 0), Bytes{link::kAcknowledge});
+  ASSERT_TRUE(wire.model().Snapshot(0).parked);
+  wire.engine().SetFaults(armed.faults);
+  EXPECT_EQ(wire.Framed(0, {link::StartTracking}, kSecond), Bytes{link::kRefused});
+  EXPECT_EQ(OrderLogLine(wire.exchanges().back()), "1000000 0 StartTracking refused");
+  EXPECT_TRUE(wire.model().Snapshot(kSecond).parked) << "the refused order did not run";
+  EXPECT_EQ(wire.Framed(1, {link::MoveSteps, 0, 0, 0x10, 0}, kSecond), Bytes{link::kAcknowledge});
+
+  wire.engine().SetFaults({});
+  EXPECT_EQ(wire.Framed(0, {link::StartTracking}, 2 * kSecond), Bytes{link::kAcknowledge});
+  EXPECT_FALSE(wire.model().Snapshot(2 * kSecond).parked);
+}
+
 TEST(SimFaultControl, RestartKeepsTheMemoryAndStartsTheCountersFromZero) {
   SimWire wire;
   ControllerModel& model = wire.model();
