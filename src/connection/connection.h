@@ -172,6 +172,8 @@ class Connection {
   bool logProblemShown_ = false;  // the missing log folder is told once per load
   bool settingsRead_ = false;     // a start-up read the settings since the last close
   position::JumpState jump_;
+  // From a start-up's calibration until an update finds the line silent or the close.
+  bool positionTracked_ = false;
   double jumpTime_ = 0;  // universal time of the last reading the jump check saw
   int32_t updateIntervalMs_ = 0;
 };

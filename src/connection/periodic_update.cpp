@@ -167,6 +167,7 @@ Connection::Reading Connection::ReadInStep() {
   link::ExchangeWatch watch(exchange);
   // A dead line ends the update at its first silent exchange.
   const auto silent = [&] {
+    positionTracked_ = false;
     StopTimers();
     Raise(kPortSilentText);
   };
