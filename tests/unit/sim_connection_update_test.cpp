@@ -144,9 +144,10 @@ TEST(ConnectionUpdate, GarbledReadingsAreToleratedSixTimesTheSeventhStopsTheTime
             0u)
       << error;
   EXPECT_FALSE(m.state->backlashTimer.Running());
-  // A new start-up starts the count again.
-  m.line = nullptr;
+  // A new start-up starts the count again (the close's own reading is garbled too).
   m.connection().CloseCodeurs();
+  EXPECT_GT(m.connection().JumpCount(), 0);
+  m.line = nullptr;
   int32_t interval = 0;
   ASSERT_TRUE(m.connection().InitCodeurs(interval, 0, 0.8, 0.1));
   EXPECT_EQ(m.connection().JumpCount(), 0);

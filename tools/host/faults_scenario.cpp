@@ -242,7 +242,6 @@ class TruthJudge {
     std::string verdict = JudgeParked("start-up");
     const auto now = Clock::now();
     const Reading r = Position();
-    const bool west = HOST_EXPORT(driver_, TelescopeOuest_DLL)() != 0;
     const MountModel model = MountModel::FromStore();
     const double cA = value("counter0"), cD = value("counter1");
     if (verdict == "ok" && reference_ && !countersRestart_) {
@@ -257,18 +256,26 @@ class TruthJudge {
         verdict = Format("WRONG: calibrated %.4f, %.4f where the mount is %.4f, %.4f", r.alpha,
                          r.delta, expected.alpha, expected.delta);
     }
-    // This calibration is the reference from now on.
+    // The counters and the instant this calibration tied the position to are not told: the
+    // first update after it that reads the controller's counters is the reference from then on.
     model_ = model;
-    Reference ref;
-    ref.mechAlpha = west ? r.alpha + kTwoPi / 2 : r.alpha;
-    ref.mechDelta = west ? kTwoPi / 2 - r.delta : r.delta;
-    ref.counterAlpha = cA;
-    ref.counterDelta = cD;
-    ref.at = now;
-    reference_ = ref;
+    reference_.reset();
     lastReading_ = now;
     lastVelocity_ = value("velocity0");
     return verdict;
+  }
+
+  // The reference of the mount model: a reading whose counters are the controller's, with the
+  // sky position and the tube side the driver derived from them.
+  void TakeReference(const Reading& r, Clock::time_point at) {
+    const bool west = HOST_EXPORT(driver_, TelescopeOuest_DLL)() != 0;
+    Reference ref;
+    ref.mechAlpha = west ? r.alpha + kTwoPi / 2 : r.alpha;
+    ref.mechDelta = west ? kTwoPi / 2 - r.delta : r.delta;
+    ref.counterAlpha = r.rawAlpha;
+    ref.counterDelta = r.rawDelta;
+    ref.at = at;
+    reference_ = ref;
   }
 
   // The counters the update took are the controller's, within what the axes ran during the
@@ -285,10 +292,15 @@ class TruthJudge {
     const double offD = std::fabs(now.rawDelta - value("counter1"));
     if (offA <= std::fabs(value("velocity0")) * slack + 2 &&
         offD <= std::fabs(value("velocity1")) * slack + 2) {
-      if (!reference_ || countersRestart_) return "ok";
+      if (countersRestart_) return "ok";
+      if (!reference_) {
+        TakeReference(now, at);
+        referenceSeconds_ = slack;
+        return "ok";
+      }
       const Sky expected = reference_->Predict(model_, now.rawAlpha, now.rawDelta, at);
-      // The sky's turn during the call, and a step or two of each axis.
-      const double tolerance = kSkyRadiansPerSecond * slack + kDeltaSlack;
+      // The sky's turn during this call and the reference's, and a step or two of each axis.
+      const double tolerance = kSkyRadiansPerSecond * (slack + referenceSeconds_) + kDeltaSlack;
       if (AngleOff(now.alpha, expected.alpha) * std::cos(expected.delta) <= tolerance &&
           AngleOff(now.delta, expected.delta) <= tolerance)
         return "ok";
@@ -314,6 +326,7 @@ class TruthJudge {
   std::optional<Reference> reference_;
   Clock::time_point lastReading_;
   double lastVelocity_ = 0;
+  double referenceSeconds_ = 0;  // the length of the reference's call
   bool parkStarted_ = false;
 };
 
