@@ -626,7 +626,12 @@ int RunFaults(HostDriver& driver, const ScenarioOptions& options, std::ostream& 
   // Flushed: the messages the driver shows go to the standard error, in step with these lines.
   out << Format("phase %s, fault %s\n", phase, fault) << std::flush;
   bool connected = false;
-  if (phase != "startup" && phase != "config") connected = cell.Connect().result == 1;
+  if (phase != "startup" && phase != "config") {
+    connected = cell.Connect().result == 1;
+    // A reading before the fault: the mount model's reference, against which the calls after
+    // the phase are judged even when no update of the phase succeeds.
+    if (connected) cell.Update();
+  }
   std::vector<Call> calls;
   if (phase == "stop") {
     const std::string orderLog = options.Value("order-log", "");
