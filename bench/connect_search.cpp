@@ -1,5 +1,5 @@
 // How long a connection takes when the controller is found by the port search: the start-up
-// (InitCodeurs, FindAutoPort on) on a port map of N ports of which only the last one is the
+// (StartUp, FindAutoPort on) on a port map of N ports of which only the last one is the
 // simulator (a pty paced at 19200 baud). The other ports are simulators whose Alpha axis is
 // silent (the probes listen to them for the controller's read time-out, at the same time), or
 // port-map entries whose device is missing (they do not open). Goals: the controller behind 8
@@ -93,7 +93,7 @@ double Connect(int ports, Others others, bool search = true) {
   store->WriteBool("LogEnabled", false);
   int32_t interval = 0;
   const auto start = std::chrono::steady_clock::now();
-  const bool connected = sim.state().connection.InitCodeurs(interval, 0, 0.8, 0.1);
+  const bool connected = sim.state().connection.StartUp(interval, 0, 0.8, 0.1);
   const double seconds =
       std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
   // Only the last port answers: a connection is the search's find there.

@@ -31,12 +31,12 @@ void Report(const char* what, std::vector<double> lateMs, double intervalMs) {
 }
 
 // One-shot pulses: enable, the handler disables its own timer at the first tick.
-std::vector<double> Pulses(zelt::timing::THiResTimer& timer, int intervalMs, int count) {
+std::vector<double> Pulses(zelt::timing::HiResTimer& timer, int intervalMs, int count) {
   std::mutex lock;
   std::condition_variable ticked;
   Steady::time_point tickAt;
   bool done = false;
-  timer.SetOnTimer([&](zelt::timing::THiResTimer& sender) {
+  timer.SetOnTimer([&](zelt::timing::HiResTimer& sender) {
     const Steady::time_point now = Steady::now();
     sender.SetEnabled(false);
     std::lock_guard<std::mutex> guard(lock);
@@ -64,11 +64,11 @@ std::vector<double> Pulses(zelt::timing::THiResTimer& timer, int intervalMs, int
 // A periodic timer: lateness of each tick against the last deadline it passed (deadline k is k
 // intervals after enabling). Deadlines missed while a tick was late fold into one tick; their
 // count is printed.
-std::vector<double> Periodic(zelt::timing::THiResTimer& timer, int intervalMs, int count) {
+std::vector<double> Periodic(zelt::timing::HiResTimer& timer, int intervalMs, int count) {
   std::mutex lock;
   std::condition_variable ticked;
   std::vector<Steady::time_point> ticks;
-  timer.SetOnTimer([&](zelt::timing::THiResTimer&) {
+  timer.SetOnTimer([&](zelt::timing::HiResTimer&) {
     const Steady::time_point now = Steady::now();
     std::lock_guard<std::mutex> guard(lock);
     ticks.push_back(now);
@@ -101,7 +101,7 @@ std::vector<double> Periodic(zelt::timing::THiResTimer& timer, int intervalMs, i
 int main() {
   // The performance counter of the system clock only paces the unused window timers here.
   zelt::platform::TimerDispatcher mainThread(zelt::platform::SystemClock(), 1000000000);
-  zelt::timing::THiResTimer timer(mainThread, zelt::platform::SystemHiResBackend());
+  zelt::timing::HiResTimer timer(mainThread, zelt::platform::SystemHiResBackend());
   for (const int interval : {2, 5, 20}) {
     char what[64];
     std::snprintf(what, sizeof what, "one-shot pulse of %d ms", interval);

@@ -51,14 +51,14 @@ std::unique_ptr<SimDriver> Connect(bool logging, TimedSerialPorts* ports = nullp
   store->WriteBool("FindAutoPort", false);
   store->WriteBool("LogEnabled", logging);
   int32_t interval = 0;
-  if (!sim->state().connection.InitCodeurs(interval, 0, 0.8, 0.1))
+  if (!sim->state().connection.StartUp(interval, 0, 0.8, 0.1))
     throw std::runtime_error("no connection to the simulator");
   return sim;
 }
 
 bool Update(zelt::DriverState& state) {
   state.log.TraceBegin("RetrieveDataAlphaDelta");
-  const bool ok = state.connection.RetrieveDataAlphaDelta();
+  const bool ok = state.connection.UpdatePosition();
   state.log.TraceEnd("RetrieveDataAlphaDelta");
   return ok;
 }

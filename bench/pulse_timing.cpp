@@ -84,7 +84,7 @@ bool Pulse(SimDriver& sim, Seams seams, const Length& length, int repetition,
   if (length.withUpdate) {
     // The host polls the position so that its exchanges are on the line at the pulse's end.
     std::this_thread::sleep_for(std::chrono::milliseconds(length.ms > 15 ? length.ms - 15 : 0));
-    state.connection.RetrieveDataAlphaDelta();
+    state.connection.UpdatePosition();
   }
   const auto deadline =
       std::chrono::steady_clock::now() + std::chrono::milliseconds(length.ms + 5000);

@@ -1,6 +1,6 @@
 // The connection's life: the start-up that finds the controller, reconciles the settings with
-// its memory and calibrates the position (InitCodeurs), the calibration, the periodic update
-// that turns the step counters into the sky position (RetrieveDataAlphaDelta), and the close.
+// its memory and calibrates the position (StartUp), the calibration, the periodic update
+// that turns the step counters into the sky position (UpdatePosition), and the close.
 // The host's exports, the demo and the test fixtures all go through it, so that there is one
 // order of things. Each sequence lives in its own file: startup.cpp, calibration.cpp,
 // periodic_update.cpp, shutdown.cpp.
@@ -104,8 +104,8 @@ class Connection {
   // no controller was found, the firmware is refused or the port does not open. Other errors
   // are raised behind kStartupErrorPrefix. A connection still open is closed first (logged).
   // `port`, when given, is the COM number to use in place of the stored Port and search.
-  bool InitCodeurs(int32_t& intervalMs, int32_t callerHandle, double latitude, double longitude,
-                   std::optional<uint8_t> port = std::nullopt);
+  bool StartUp(int32_t& intervalMs, int32_t callerHandle, double latitude, double longitude,
+               std::optional<uint8_t> port = std::nullopt);
 
   // Ties the sky position (`alpha` right ascension, `delta` declination, radians) to the
   // current step counters. False when the Alpha axis is busy, or when the counters cannot be
@@ -118,12 +118,12 @@ class Connection {
   // state and the PEC work of an idle Alpha axis. True after an update and after a tolerated
   // jump; errors are raised behind kUpdateErrorPrefix (a silent port and the seventh jump stop
   // the timers first).
-  bool RetrieveDataAlphaDelta();
+  bool UpdatePosition();
 
   // The close (CloseCodeursDevice_DLL): stops and frees the timers, closes the port, stores the
   // last position and the pier side when a start-up read the settings since the last close,
   // frees the console. Never raises; safe when closed.
-  void CloseCodeurs();
+  void Shutdown();
 
   // Opens COM port n without the start-up (demo, fixtures): the port, its buffers emptied, the
   // axis wait bounds, the timers and the console. False, with nothing left open, when the port

@@ -32,7 +32,7 @@ constexpr const char* kPlace = "RetrieveDataAlphaDelta_Internal";
 
 }  // namespace
 
-bool Connection::RetrieveDataAlphaDelta() {
+bool Connection::UpdatePosition() {
   try {
     return UpdateSteps();
   } catch (const DriverError& e) {

@@ -31,10 +31,10 @@ void Connection::StopTimers() {
     }
   };
   quietly([&] {
-    if (motion::TTimerPulse* t = parts_.pulses.AlphaTimer()) t->SetEnabled(false);
+    if (motion::PulseTimer* t = parts_.pulses.AlphaTimer()) t->SetEnabled(false);
   });
   quietly([&] {
-    if (motion::TTimerPulse* t = parts_.pulses.DeltaTimer()) t->SetEnabled(false);
+    if (motion::PulseTimer* t = parts_.pulses.DeltaTimer()) t->SetEnabled(false);
   });
   // Not the console's refresh: after a line failure the console must go on showing the state
   // (the close frees it with the others).
@@ -83,7 +83,7 @@ void Connection::StorePosition() {
   }
 }
 
-void Connection::CloseCodeurs() {
+void Connection::Shutdown() {
   Log& log = parts_.log;
   log.TraceBegin(kPlace);
   // Each step may fail by itself; the close goes as far as it can, then always frees the
@@ -95,7 +95,7 @@ void Connection::CloseCodeurs() {
     if (positionTracked_ && IsOpen()) {
       positionTracked_ = false;
       try {
-        RetrieveDataAlphaDelta();
+        UpdatePosition();
       } catch (const DriverError& e) {
         log.LogLine(kPlace, std::string("Dernière lecture impossible : ") + e.what());
       }

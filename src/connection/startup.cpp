@@ -40,8 +40,8 @@ constexpr const char* kOrientationPlace = "ASK_FortelescopeOrientation";
 
 }  // namespace
 
-bool Connection::InitCodeurs(int32_t& intervalMs, int32_t callerHandle, double latitude,
-                             double longitude, std::optional<uint8_t> port) {
+bool Connection::StartUp(int32_t& intervalMs, int32_t callerHandle, double latitude,
+                         double longitude, std::optional<uint8_t> port) {
   try {
     return InitSteps(intervalMs, callerHandle, latitude, longitude, port);
   } catch (const DriverError& e) {
@@ -57,7 +57,7 @@ bool Connection::InitSteps(int32_t& intervalMs, int32_t callerHandle, double lat
   // A second start-up without a close would find its own port busy and leak the timers.
   if (IsOpen() || parts_.console.Exists()) {
     log.LogLine(kPlace, "Connexion déjà ouverte : fermée avant la nouvelle initialisation");
-    CloseCodeurs();
+    Shutdown();
   }
 
   const int32_t timeZoneHours = position::TimeZoneHours(parts_.clock.TimeZone());
@@ -102,7 +102,7 @@ bool Connection::InitSteps(int32_t& intervalMs, int32_t callerHandle, double lat
   uint8_t version[2][3] = {};
   bool versionRead[2] = {};
   {
-    link::TProcessingBox box(parts_.ui, "Lecture version firmware et init ZELT32....");
+    link::WaitBox box(parts_.ui, "Lecture version firmware et init ZELT32....");
     box.Show();
     box.Refresh();
     for (int axis : {link::kAlphaAxis, link::kDeltaAxis}) {
@@ -150,10 +150,10 @@ bool Connection::InitSteps(int32_t& intervalMs, int32_t callerHandle, double lat
   if (parked) {
     log.LogLine(kPlace, "Parks is Active!");
     {
-      link::TProcessingBox box(
-          parts_.ui, settings.Monture_Allemande
-                         ? "Telescope parké : orientation tube monture Allemande connue..."
-                         : "Telescope parké...");
+      link::WaitBox box(parts_.ui,
+                        settings.Monture_Allemande
+                            ? "Telescope parké : orientation tube monture Allemande connue..."
+                            : "Telescope parké...");
       if (settings.Monture_Allemande) box.SetWidth(520);
       box.Show();
       box.Refresh();
@@ -217,10 +217,9 @@ bool Connection::FindController(uint8_t& port) {
               "Aucun port série n'a été detecté automatiquement sur cette machine !");
   } else {
     for (const std::string& name : ports) log.LogLine(kPlace, "COM detected = #" + name);
-    link::TForm_scan_zelt window(parts_.link.exchange(), ports, port, link.writeTimeoutMs,
-                                 cancelled);
+    link::SearchWindow window(parts_.link.exchange(), ports, port, link.writeTimeoutMs, cancelled);
     window.Show(ui);
-    found = window.Found_ZELT();
+    found = window.ControllerFound();
     if (found) port = window.NumCom();
   }
   if (found) return true;

@@ -7,7 +7,7 @@
 namespace zelt::host {
 
 void MoveEngine(DriverState& state, uint8_t direction, uint8_t speedIndex) {
-  state.axes.MoveTelescope(
+  state.axes.StartManualMove(
       direction, speedIndex,
       motion::ExchangeNorthSouth(state.settings.Monture_Allemande, state.position.TubeWest()));
 }

@@ -10,7 +10,7 @@
 namespace zelt::host {
 
 bool RefreshPosition(DriverState& state) {
-  return state.connection.RetrieveDataAlphaDelta();
+  return state.connection.UpdatePosition();
 }
 
 void CalibrateOn(DriverState& state, double ra, double dec) {
@@ -57,13 +57,13 @@ void DriverSlewAxes::StopMoving() {
   state_.axes.StopMovingAxes("InitTelescopeSeeker");
 }
 
-bool DriverSlewAxes::MoveAxe(int axis, int32_t steps, const motion::OrderTicket& ticket) {
-  return state_.axes.TelescopeMoveAxe(axis, steps, ticket);
+bool DriverSlewAxes::MoveAxis(int axis, int32_t steps, const motion::OrderTicket& ticket) {
+  return state_.axes.MoveAxis(axis, steps, ticket);
 }
 
 void DriverSlewAxes::Move(int32_t alphaSteps, int32_t deltaSteps,
                           const motion::OrderTicket& ticket) {
-  state_.axes.TelescopeMove(alphaSteps, deltaSteps, ticket);
+  state_.axes.MoveAxes(alphaSteps, deltaSteps, ticket);
 }
 
 bool DriverSlewAxes::AxisBusy(int axis) {
@@ -71,7 +71,7 @@ bool DriverSlewAxes::AxisBusy(int axis) {
 }
 
 bool DriverSlewAxes::AxisMoving(int axis) {
-  return state_.axes.IsZELTSlewing(axis);
+  return state_.axes.AxisMoving(axis);
 }
 
 void DriverSlewAxes::StopOrder(int axis) {
@@ -79,7 +79,7 @@ void DriverSlewAxes::StopOrder(int axis) {
 }
 
 void DriverSlewAxes::StopAll() {
-  state_.axes.STOP_ALL_Telescope();
+  state_.axes.HaltTracking();
 }
 
 void DriverSlewAxes::StartTracking() {

@@ -24,7 +24,7 @@ class DriverSlewAxes final : public pointing::SlewAxes {
   bool Revoked(const motion::OrderTicket& ticket) override;
   void Revoke() override;
   void StopMoving() override;
-  bool MoveAxe(int axis, int32_t steps, const motion::OrderTicket& ticket) override;
+  bool MoveAxis(int axis, int32_t steps, const motion::OrderTicket& ticket) override;
   void Move(int32_t alphaSteps, int32_t deltaSteps, const motion::OrderTicket& ticket) override;
   bool AxisBusy(int axis) override;
   bool AxisMoving(int axis) override;

@@ -170,7 +170,7 @@ void CoreThread::Nested(Core& core) {
 
 void CoreThread::CheckPulses(Core& core) {
   motion::PulseGuiding& pulses = core.state.pulses;
-  motion::TTimerPulse* timers[2] = {pulses.AlphaTimer(), pulses.DeltaTimer()};
+  motion::PulseTimer* timers[2] = {pulses.AlphaTimer(), pulses.DeltaTimer()};
   for (int axis = 0; axis < 2; ++axis) {
     if (!core.pulsing[axis]) continue;
     if (timers[axis] != nullptr && timers[axis]->IsPulse()) continue;
@@ -186,7 +186,7 @@ void CoreThread::Update(Core& core) {
   MountSnapshot snapshot;
   try {
     state.log.TraceBegin("RetrieveDataAlphaDelta");
-    state.connection.RetrieveDataAlphaDelta();
+    state.connection.UpdatePosition();
     state.log.TraceEnd("RetrieveDataAlphaDelta");
     // The host's end-of-slew poll: both axes at rest and no second axis still to start.
     if (core.slewing && !state.slewing->Slewing()) core.slewing = false;
@@ -254,7 +254,7 @@ void CoreThread::Run() {
   }
   // The driver goes: a connection still open is closed as the host's close would.
   core.polling = false;
-  if (state->connection.IsOpen()) state->connection.CloseCodeurs();
+  if (state->connection.IsOpen()) state->connection.Shutdown();
   current = nullptr;
 }
 

@@ -43,11 +43,11 @@ platform::ModalResult IndiUi::RunModal(platform::ModalDialog& dialog) {
     flip->Choose(index);
     return flip->Result();
   }
-  if (auto* tube = dynamic_cast<config::TForm_Etat_Telescope*>(&dialog)) {
+  if (auto* tube = dynamic_cast<config::MountStateDialog*>(&dialog)) {
     const TubeSide side = tubeSide_.load();
     if (side != TubeSide::Keep) {
-      tube->SetItemIndex(side == TubeSide::West ? config::TForm_Etat_Telescope::kNotFlipped
-                                                : config::TForm_Etat_Telescope::kFlipped);
+      tube->SetItemIndex(side == TubeSide::West ? config::MountStateDialog::kNotFlipped
+                                                : config::MountStateDialog::kFlipped);
     }
   }
   say_(dialog.Caption() + ": " + dialog.Prompt(), false);

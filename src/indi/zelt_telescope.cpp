@@ -364,14 +364,14 @@ bool ZeltTelescope::Handshake() {
       }
       state.slewing->SetSideByHourAngle(true);
       int32_t interval = 0;
-      result.connected = state.connection.InitCodeurs(interval, 0, result.site.latitude,
-                                                      result.site.longitude, uint8_t{kMappedPort});
+      result.connected = state.connection.StartUp(interval, 0, result.site.latitude,
+                                                  result.site.longitude, uint8_t{kMappedPort});
       if (!result.connected) result.error = "the controller did not answer as expected.";
     } catch (...) {
       result.error = MessageOf(std::current_exception());
     }
     if (result.connected && shared->abandoned.load()) {
-      state.connection.CloseCodeurs();
+      state.connection.Shutdown();
       result.connected = false;
     }
     if (result.connected) {
@@ -422,7 +422,7 @@ bool ZeltTelescope::Disconnect() {
     core.polling = false;
     core.slewing = false;
     core.pulsing[0] = core.pulsing[1] = false;
-    core.state.connection.CloseCodeurs();
+    core.state.connection.Shutdown();
     return {};
   });
   return INDI::Telescope::Disconnect();
@@ -508,7 +508,7 @@ bool ZeltTelescope::Abort() {
         }
         state.slewing->Abort();
         core.slewing = false;
-        state.axes.STOPTelescope(core.moving[0], core.moving[1]);
+        state.axes.StopAxes(core.moving[0], core.moving[1]);
         core.moving[0] = core.moving[1] = false;
         return {};
       },
@@ -660,7 +660,7 @@ void ZeltTelescope::Move(GuideDirection direction, bool start) {
   if (!start) {
     core_->PostUrgent(
         [axis](Core& core) -> CoreThread::Closure {
-          core.state.axes.STOPTelescope(axis == 0, axis == 1);
+          core.state.axes.StopAxes(axis == 0, axis == 1);
           core.moving[axis] = false;
           return {};
         },
@@ -672,9 +672,9 @@ void ZeltTelescope::Move(GuideDirection direction, bool start) {
   core_->PostMotion(
       [=](Core& core) -> CoreThread::Closure {
         DriverState& state = core.state;
-        state.axes.MoveTelescope(code, speed,
-                                 motion::ExchangeNorthSouth(state.settings.Monture_Allemande,
-                                                            state.position.TubeWest()));
+        state.axes.StartManualMove(code, speed,
+                                   motion::ExchangeNorthSouth(state.settings.Monture_Allemande,
+                                                              state.position.TubeWest()));
         core.moving[axis] = true;
         return {};
       },
@@ -711,7 +711,7 @@ void ZeltTelescope::PostTracking(bool enabled, uint8_t mode) {
         motion::RateControl& rates = core.state.rates;
         if (stopKing) rates.StopKing();
         if (!enabled) {
-          core.state.axes.STOP_ALL_Telescope();
+          core.state.axes.HaltTracking();
           return {};
         }
         rates.ReturnToSidereal(motion::kReturnToSideralPlace);

@@ -7,7 +7,7 @@ namespace zelt::link {
 bool ControllerLink::Open(int n) {
   Close();
   SerialHandle handle = 0;
-  if (!exchange_.Open_Cod_Eng(n, handle)) {
+  if (!exchange_.OpenPort(n, handle)) {
     exchange_.CloseCom(handle);
     return false;
   }

@@ -79,7 +79,7 @@ void PortExchange::ListComPorts(std::vector<std::string>& list) {
     list.push_back(name.substr(std::min<size_t>(3, name.size())));
 }
 
-bool PortExchange::Open_Cod_Eng(int n, SerialHandle& handle) {
+bool PortExchange::OpenPort(int n, SerialHandle& handle) {
   log_.TraceEnter(kOpenPlace);
   const std::string name = ComPortName(n);
   bool opened = false;

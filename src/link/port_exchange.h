@@ -81,7 +81,7 @@ class PortExchange {
   // DTR and RTS off), the character-received event and the time-out settings, then waits
   // 100 ms. `handle` receives the open port or 0. Returns the opened flag: false with a non-zero
   // handle when the port opened but could not be configured; the caller closes it.
-  bool Open_Cod_Eng(int n, SerialHandle& handle);
+  bool OpenPort(int n, SerialHandle& handle);
   // Why the calling thread's last port opening was refused (fault None when it opened).
   platform::OpenError LastOpenError() const { return ports_.LastOpenError(); }
 
@@ -144,10 +144,10 @@ class ScopedPort {
   ScopedPort(const ScopedPort&) = delete;
   ScopedPort& operator=(const ScopedPort&) = delete;
 
-  // Open_Cod_Eng on COM port n; a port already held is closed first.
+  // OpenPort on COM port n; a port already held is closed first.
   bool Open(int n) {
     link_.CloseCom(handle_);
-    return link_.Open_Cod_Eng(n, handle_);
+    return link_.OpenPort(n, handle_);
   }
   SerialHandle handle() const { return handle_; }
 

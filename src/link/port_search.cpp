@@ -158,40 +158,40 @@ PortSearchResult SearchPorts(PortExchange& link, std::span<const std::string> po
   }
   return {};
 }
-TFinderComThread::TFinderComThread(PortExchange& link, std::vector<std::string> TmpPorts,
+PortSearchThread::PortSearchThread(PortExchange& link, std::vector<std::string> TmpPorts,
                                    uint8_t firstPort, uint32_t writeTimeoutMs,
                                    SynchronisedCalls& calls)
-    : FNumCOM(firstPort),
+    : portInProbe(firstPort),
       link_(link),
       tmpPorts_(std::move(TmpPorts)),
       writeTimeoutMs_(writeTimeoutMs),
       calls_(calls) {}
 
-TFinderComThread::~TFinderComThread() {
+PortSearchThread::~PortSearchThread() {
   if (!thread_.joinable()) return;
   Terminate();
   while (!Finished()) calls_.RunPending(kJoinPoll);
   thread_.join();
 }
 
-void TFinderComThread::Start(std::function<void()> updateComSearched,
+void PortSearchThread::Start(std::function<void()> updateComSearched,
                              std::function<void()> onTerminate) {
   if (thread_.joinable()) return;
   thread_ = std::thread([this, update = std::move(updateComSearched),
                          end = std::move(onTerminate)] { Execute(update, end); });
 }
 
-void TFinderComThread::Execute(const std::function<void()>& updateComSearched,
+void PortSearchThread::Execute(const std::function<void()>& updateComSearched,
                                const std::function<void()>& onTerminate) {
-  ComFoundNum = 0;
+  foundPort = 0;
   try {
     const PortSearchResult result =
-        SearchPorts(link_, tmpPorts_, FNumCOM, writeTimeoutMs_, terminated_, [&](uint8_t port) {
-          FNumCOM = port;
+        SearchPorts(link_, tmpPorts_, portInProbe, writeTimeoutMs_, terminated_, [&](uint8_t port) {
+          portInProbe = port;
           calls_.Synchronize(updateComSearched);
         });
-    Found_ZELT = result.found;
-    ComFoundNum = result.port;
+    ControllerFound = result.found;
+    foundPort = result.port;
   } catch (...) {
     link_.log().LogException(kPlace);
   }

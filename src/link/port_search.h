@@ -1,5 +1,5 @@
 // The search for the controller on the machine's COM ports: the probe of one port, the search
-// over a port list, and TFinderComThread, the worker thread that runs the search for the search
+// over a port list, and PortSearchThread, the worker thread that runs the search for the search
 // window (setup/search_window.h).
 //
 // Only the Alpha axis (address 0xE0) is probed: a port holds the controller when that axis
@@ -77,17 +77,17 @@ PortSearchResult SearchPorts(PortExchange& link, std::span<const std::string> po
 // The search's worker thread. It reaches the main thread only through `calls` (Synchronize):
 // UpdateComSearched before each port and, once the search has ended, the end handler.
 //
-// Threads: construct, Start, Terminate and destroy on the main thread; the fields FNumCOM,
-// Found_ZELT and ComFoundNum belong to the worker and are read by the main thread inside the
+// Threads: construct, Start, Terminate and destroy on the main thread; the fields portInProbe,
+// ControllerFound and foundPort belong to the worker and are read by the main thread inside the
 // synchronised calls or after Finished. The destructor asks the thread to end and runs the
 // pending synchronised calls itself until it has.
-class TFinderComThread {
+class PortSearchThread {
  public:
-  TFinderComThread(PortExchange& link, std::vector<std::string> TmpPorts, uint8_t firstPort,
+  PortSearchThread(PortExchange& link, std::vector<std::string> TmpPorts, uint8_t firstPort,
                    uint32_t writeTimeoutMs, SynchronisedCalls& calls);
-  ~TFinderComThread();
-  TFinderComThread(const TFinderComThread&) = delete;
-  TFinderComThread& operator=(const TFinderComThread&) = delete;
+  ~PortSearchThread();
+  PortSearchThread(const PortSearchThread&) = delete;
+  PortSearchThread& operator=(const PortSearchThread&) = delete;
 
   // Starts the search; `updateComSearched` and `onTerminate` run on the main thread, the
   // worker waiting for each. Once only.
@@ -98,9 +98,9 @@ class TFinderComThread {
   bool Finished() const { return finished_.load(); }
 
   // The port whose verdict the search waits for; the first port before the search starts.
-  uint8_t FNumCOM = 0;
-  bool Found_ZELT = false;  // a controller answered
-  uint8_t ComFoundNum = 0;  // the port it answered on
+  uint8_t portInProbe = 0;
+  bool ControllerFound = false;  // a controller answered
+  uint8_t foundPort = 0;         // the port it answered on
 
  private:
   void Execute(const std::function<void()>& updateComSearched,

@@ -2,7 +2,7 @@
 // moves, and the waits for an axis to come to rest. Owns the per-axis speed of the last manual
 // move (MoveStateLock) and the count of stops in progress (StopPending).
 //
-// Axis: 0 = Alpha, 1 = Delta. Threads: the host's thread, except STOPTelescope (and what it
+// Axis: 0 = Alpha, 1 = Delta. Threads: the host's thread, except StopAxes (and what it
 // calls), which the pulse timers also run on their own workers. Each exchange is atomic under
 // PortLock, a sequence of them is not.
 //
@@ -101,7 +101,7 @@ class AxisControl {
   // A stop has begun since the decision.
   bool Revoked(const OrderTicket& ticket) const { return stopsBegun_.load() != ticket.stops; }
   // Counts a stop: every order decided before it is dropped, and the stop actions run (the
-  // timers that would start a move later, the park). STOPTelescope begins with it; the slew's
+  // timers that would start a move later, the park). StopAxes begins with it; the slew's
   // abort and the stop-all export call it. Any thread.
   void RevokeOrders();
   // StopOrder to each axis the controller reports moving, then waits until both are at rest
@@ -122,38 +122,38 @@ class AxisControl {
                     std::string* reply = nullptr);
   // The controller's own motion status: true while the axis moves (reply other than 1). Up to
   // three status exchanges; raises kNoStatusText when none is answered.
-  bool IsZELTSlewing(int axis);
-  // IsZELTSlewing, or a backlash take-up pending.
+  bool AxisMoving(int axis);
+  // AxisMoving, or a backlash take-up pending.
   bool AxisBusy(int axis);
 
   // Starts the manual move of (direction, speed) and records the speed for the axis's stop.
   // exchangeNorthSouth (a German mount with the tube west, for the host's buttons) exchanges
   // directions 0 and 1. Dropped with a log line while exactly one stop is in progress, or when
   // a stop comes while it waits for the axis. Nothing is sent for an unknown direction or speed.
-  void MoveTelescope(uint8_t direction, uint8_t speed, bool exchangeNorthSouth);
+  void StartManualMove(uint8_t direction, uint8_t speed, bool exchangeNorthSouth);
   // Stops the chosen axes by their recorded speed: a pointing-speed axis gets StopOrder when it
   // moves and is waited for, a correction-speed axis gets NominalRate whether it moves or not.
   // Any thread; the host-stop actions run only on the host's thread.
-  void STOPTelescope(bool stopAlpha, bool stopDelta);
+  void StopAxes(bool stopAlpha, bool stopDelta);
   // The performance counter just before the last order this thread wrote to the port (the
   // write's start; 0 when none). Calling thread's own orders only.
   int64_t LastOrderWriteCounter() const;
   // Alpha's tracking off and Delta's rate to zero, each once its axis is idle.
-  void STOP_ALL_Telescope();
+  void HaltTracking();
   // Stop_ALL_TelescopeEngineDevice_DLL: a stop first (nothing decided before it, a slew's second
   // axis, a take-up, a park, may move the mount once tracking is off), the moving axes stopped
-  // and waited for, then STOP_ALL_Telescope.
+  // and waited for, then HaltTracking.
   void StopAllMotion();
 
   // A relative move of `steps` (0: nothing) once the axis's own status is idle; a pending
   // backlash take-up is not waited for (the take-up itself is such a move). Dropped, with a log
   // line, when a stop has begun since `ticket` (also while it waits). True when it was sent.
-  bool TelescopeMoveAxe(int axis, int32_t steps, const OrderTicket& ticket);
-  bool TelescopeMoveAxe(int axis, int32_t steps) { return TelescopeMoveAxe(axis, steps, Decide()); }
-  // TelescopeMoveAxe of Delta, then of Alpha, both under `ticket`.
-  void TelescopeMove(int32_t alphaSteps, int32_t deltaSteps, const OrderTicket& ticket);
-  void TelescopeMove(int32_t alphaSteps, int32_t deltaSteps) {
-    TelescopeMove(alphaSteps, deltaSteps, Decide());
+  bool MoveAxis(int axis, int32_t steps, const OrderTicket& ticket);
+  bool MoveAxis(int axis, int32_t steps) { return MoveAxis(axis, steps, Decide()); }
+  // MoveAxis of Delta, then of Alpha, both under `ticket`.
+  void MoveAxes(int32_t alphaSteps, int32_t deltaSteps, const OrderTicket& ticket);
+  void MoveAxes(int32_t alphaSteps, int32_t deltaSteps) {
+    MoveAxes(alphaSteps, deltaSteps, Decide());
   }
   // Relative moves of both axes (0: nothing), each once AxisBusy is false; `place` names the
   // wait in the log.

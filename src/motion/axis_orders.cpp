@@ -74,7 +74,7 @@ int64_t AxisControl::LastOrderWriteCounter() const {
   return link_.exchange().LastWriteCounter();
 }
 
-bool AxisControl::IsZELTSlewing(int axis) {
+bool AxisControl::AxisMoving(int axis) {
   log_.TraceEnter("IsZELTSlewing");
   const auto status = link::QueryStatus(link_.exchange(), link_.Handle(), axis);
   if (!status) Raise(kNoStatusText);
@@ -83,7 +83,7 @@ bool AxisControl::IsZELTSlewing(int axis) {
 }
 
 bool AxisControl::AxisBusy(int axis) {
-  if (IsZELTSlewing(axis)) return true;
+  if (AxisMoving(axis)) return true;
   return backlash_.Running();
 }
 
@@ -134,13 +134,13 @@ void AxisControl::RevokeOrders() {
 void AxisControl::StopMovingAxes(std::string_view place) {
   bool stopped = false;
   for (const int axis : {link::kAlphaAxis, link::kDeltaAxis}) {
-    if (!IsZELTSlewing(axis)) continue;
+    if (!AxisMoving(axis)) continue;
     link::StopSlewing(link_.exchange(), link_.Handle(), axis);
     stopped = true;
   }
   if (!stopped) return;
   for (const int axis : {link::kAlphaAxis, link::kDeltaAxis})
-    WaitForAxis(axis, place, &AxisControl::IsZELTSlewing, nullptr);
+    WaitForAxis(axis, place, &AxisControl::AxisMoving, nullptr);
 }
 
 }  // namespace zelt::motion

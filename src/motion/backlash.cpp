@@ -13,10 +13,8 @@ class AxesTickPort final : public BacklashTickPort {
  public:
   AxesTickPort(AxisControl& axes, Log& log, const OrderTicket& ticket)
       : axes_(axes), log_(log), ticket_(ticket) {}
-  bool AxisMoving(int axis) override { return axes_.IsZELTSlewing(axis); }
-  bool SendTakeUp(int axis, int32_t steps) override {
-    return axes_.TelescopeMoveAxe(axis, steps, ticket_);
-  }
+  bool AxisMoving(int axis) override { return axes_.AxisMoving(axis); }
+  bool SendTakeUp(int axis, int32_t steps) override { return axes_.MoveAxis(axis, steps, ticket_); }
   void LogLine(std::string_view text) override { log_.LogLine(kBacklashTimerPlace, text); }
 
  private:

@@ -79,9 +79,9 @@ ReturnMove BacklashReturnMove(const BacklashSettings& settings, const BacklashTa
 class BacklashTickPort {
  public:
   virtual ~BacklashTickPort() = default;
-  // The controller's own motion status (IsZELTSlewing, not AxisBusy); may raise.
+  // The controller's own motion status (AxisMoving, not AxisBusy); may raise.
   virtual bool AxisMoving(int axis) = 0;
-  // The take-up of one axis (TelescopeMoveAxe: once the axis is idle); may raise. False when a
+  // The take-up of one axis (MoveAxis: once the axis is idle); may raise. False when a
   // stop dropped it.
   virtual bool SendTakeUp(int axis, int32_t steps) = 0;
   // LogLine at kBacklashTimerPlace.
@@ -102,7 +102,7 @@ class BacklashTimerModel {
   // still running from an earlier slew then sends only what this slew overshot). When an axis was
   // overshot: Flag := 0, enabled, and the line to log, "Backslash enabled", is returned; else "".
   std::string_view Start(const BacklashTakeUp& takeUp);
-  // STOPTelescope and the slew abort: the pending return move is dropped and its take-up
+  // StopAxes and the slew abort: the pending return move is dropped and its take-up
   // forgotten (a later Tick, or a Start without overshoot, sends no steps of it).
   void Disable() {
     enabled_ = false;

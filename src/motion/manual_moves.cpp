@@ -50,9 +50,9 @@ void AxisControl::StopAxis(int axis, uint8_t speed) {
     case kSlowPointingSpeed:
       // The axis's own status: the stop drops a pending backlash take-up, so it is no motion to
       // wait for (and a stop on a pulse worker could not end it before the host's next tick).
-      if (IsZELTSlewing(axis)) {
+      if (AxisMoving(axis)) {
         link::StopSlewing(link_.exchange(), link_.Handle(), axis);
-        WaitForAxis(axis, "STOPTelescope", &AxisControl::IsZELTSlewing, nullptr);
+        WaitForAxis(axis, "STOPTelescope", &AxisControl::AxisMoving, nullptr);
       }
       break;
     case kCorrectionSpeed:
@@ -65,7 +65,7 @@ void AxisControl::StopAxis(int axis, uint8_t speed) {
   }
 }
 
-void AxisControl::MoveTelescope(uint8_t direction, uint8_t speed, bool exchangeNorthSouth) {
+void AxisControl::StartManualMove(uint8_t direction, uint8_t speed, bool exchangeNorthSouth) {
   log_.TraceBegin("MoveTelescope");
   int32_t oneStop = 1;
   if (stopPending_.compare_exchange_strong(oneStop, 1)) {
@@ -88,7 +88,7 @@ void AxisControl::MoveTelescope(uint8_t direction, uint8_t speed, bool exchangeN
   log_.TraceEnd("MoveTelescope");
 }
 
-void AxisControl::STOPTelescope(bool stopAlpha, bool stopDelta) {
+void AxisControl::StopAxes(bool stopAlpha, bool stopDelta) {
   {
     const PendingStop pending(stopPending_);
     log_.TraceBegin("STOPTelescope");
@@ -102,7 +102,7 @@ void AxisControl::STOPTelescope(bool stopAlpha, bool stopDelta) {
   log_.TraceEnd("STOPTelescope");
 }
 
-void AxisControl::STOP_ALL_Telescope() {
+void AxisControl::HaltTracking() {
   log_.LogLine("STOP_ALL_Telescope", "Enter");
   WaitForAxis(link::kAlphaAxis, "STOP_ALL_Telescope", &AxisControl::AxisBusy, nullptr);
   SendOrder(link::framed::StopTracking(), link::kAlphaAxis);
@@ -114,7 +114,7 @@ void AxisControl::STOP_ALL_Telescope() {
 void AxisControl::StopAllMotion() {
   RevokeOrders();
   StopMovingAxes("STOP_ALL_Telescope");
-  STOP_ALL_Telescope();
+  HaltTracking();
 }
 
 }  // namespace zelt::motion

@@ -25,7 +25,7 @@ uint8_t DeltaDirection(uint16_t sense) {
 
 int64_t PulseGuiding::MoveStarted(uint8_t direction) {
   const int64_t asked = clock_.PerformanceCounter();
-  axes_.MoveTelescope(direction, kCorrectionSpeed, false);
+  axes_.StartManualMove(direction, kCorrectionSpeed, false);
   const int64_t written = axes_.LastOrderWriteCounter();
   // A move dropped before anything went out is timed from now.
   return written >= asked ? written : clock_.PerformanceCounter();
@@ -53,8 +53,8 @@ PulseGuiding::PulseGuiding(AxisControl& axes, link::PortExchange& exchange, Log&
 
 PulseGuiding::~PulseGuiding() = default;
 
-std::unique_ptr<TTimerPulse> PulseGuiding::MakeTimer(bool alpha) {
-  return std::make_unique<TTimerPulse>(
+std::unique_ptr<PulseTimer> PulseGuiding::MakeTimer(bool alpha) {
+  return std::make_unique<PulseTimer>(
       mainThread_, backend_, alpha, !alpha, [this, alpha](bool stopAlpha, bool stopDelta) {
         // The pulse's end is timed by this stop: it goes before exchanges queued meanwhile.
         const link::UrgentExchanges urgent;
@@ -63,7 +63,7 @@ std::unique_ptr<TTimerPulse> PulseGuiding::MakeTimer(bool alpha) {
           std::atomic<uint64_t>& ticket;
           ~Gone() { lock.Withdraw(ticket.exchange(0)); }
         } gone{exchange_.portLock(), StopTicket(alpha)};
-        log_.Guard("TTimerPulse", [&] { axes_.STOPTelescope(stopAlpha, stopDelta); });
+        log_.Guard("TTimerPulse", [&] { axes_.StopAxes(stopAlpha, stopDelta); });
       });
 }
 
@@ -86,7 +86,7 @@ void PulseGuiding::FreeTimers() {
 // would run at the correction speed until the next stop. The pulse is timed from the move's
 // write: the stop, an order of the same length, then ends it as long after the move began as
 // asked, and the move's reply does not lengthen it.
-void PulseGuiding::StartPulse(TTimerPulse* timer, uint8_t direction, uint16_t durationMs) {
+void PulseGuiding::StartPulse(PulseTimer* timer, uint8_t direction, uint16_t durationMs) {
   if (timer == nullptr) Raise(kNoPulseTimerText);
   const int64_t started = MoveStarted(direction);
   const std::chrono::microseconds left{std::max<int64_t>(1, UsLeft(started, durationMs))};
@@ -97,7 +97,7 @@ void PulseGuiding::StartPulse(TTimerPulse* timer, uint8_t direction, uint16_t du
     timer->StartPulse(left);
   } catch (...) {
     lock.Withdraw(ticket.exchange(0));
-    axes_.STOPTelescope(timer->StopOrderAlpha, timer->StopOrderDecli);
+    axes_.StopAxes(timer->StopOrderAlpha, timer->StopOrderDecli);
     throw;
   }
 }
@@ -130,17 +130,17 @@ void PulseGuiding::PulseGuide(uint16_t alphaSense, uint16_t deltaSense, uint16_t
   if (deltaMs < alphaMs) {
     if (deltaMs != 0) {
       sleepUntilEnd(deltaStart, deltaMs);
-      axes_.STOPTelescope(false, true);
+      axes_.StopAxes(false, true);
     }
     sleepUntilEnd(alphaStart, alphaMs);
-    axes_.STOPTelescope(true, false);
+    axes_.StopAxes(true, false);
   } else {
     if (alphaMs != 0) {
       sleepUntilEnd(alphaStart, alphaMs);
-      axes_.STOPTelescope(true, false);
+      axes_.StopAxes(true, false);
     }
     sleepUntilEnd(deltaStart, deltaMs);
-    axes_.STOPTelescope(false, true);
+    axes_.StopAxes(false, true);
   }
 }
 

@@ -32,7 +32,7 @@ class PortExchange;
 namespace zelt::motion {
 
 class AxisControl;
-class TTimerPulse;
+class PulseTimer;
 
 // Raised when an asynchronous pulse is asked for while the pulse timers do not exist.
 inline constexpr const char* kNoPulseTimerText = "Guidage ZELT32 impossible : pas de connexion !";
@@ -47,7 +47,7 @@ class PulseGuiding {
   PulseGuiding& operator=(const PulseGuiding&) = delete;
 
   // Creates the two pulse timers, disabled (Alpha: stops Alpha; Delta: stops Delta), when they
-  // do not exist yet. Their stop is STOPTelescope, logged as "Exception dans TTimerPulse : ..."
+  // do not exist yet. Their stop is StopAxes, logged as "Exception dans TTimerPulse : ..."
   // when it fails. Host thread, after the window timers were created.
   void CreateTimers();
   // Frees them, waiting for a tick in progress. Host thread, before the window timers are
@@ -68,13 +68,13 @@ class PulseGuiding {
   // An asynchronous pulse is running on either axis.
   bool IsPulseGuiding() const;
 
-  TTimerPulse* AlphaTimer() { return alphaTimer_.get(); }
-  TTimerPulse* DeltaTimer() { return deltaTimer_.get(); }
+  PulseTimer* AlphaTimer() { return alphaTimer_.get(); }
+  PulseTimer* DeltaTimer() { return deltaTimer_.get(); }
 
  private:
-  std::unique_ptr<TTimerPulse> MakeTimer(bool alpha);
-  void StartPulse(TTimerPulse* timer, uint8_t direction, uint16_t durationMs);
-  // Starts the correction move (MoveTelescope at the correction speed, no exchange) and returns
+  std::unique_ptr<PulseTimer> MakeTimer(bool alpha);
+  void StartPulse(PulseTimer* timer, uint8_t direction, uint16_t durationMs);
+  // Starts the correction move (StartManualMove at the correction speed, no exchange) and returns
   // the performance counter of its write, or of now when the move was dropped.
   int64_t MoveStarted(uint8_t direction);
   // Microseconds, and whole milliseconds, from now until `durationMs` after `start` (a
@@ -91,8 +91,8 @@ class PulseGuiding {
   platform::Clock& clock_;
   platform::MainThread& mainThread_;
   platform::HiResBackend& backend_;
-  std::unique_ptr<TTimerPulse> alphaTimer_;
-  std::unique_ptr<TTimerPulse> deltaTimer_;
+  std::unique_ptr<PulseTimer> alphaTimer_;
+  std::unique_ptr<PulseTimer> deltaTimer_;
   std::atomic<uint64_t> alphaStop_{0};
   std::atomic<uint64_t> deltaStop_{0};
 };

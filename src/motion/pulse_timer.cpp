@@ -5,21 +5,21 @@
 
 namespace zelt::motion {
 
-TTimerPulse::TTimerPulse(platform::MainThread& mainThread, platform::HiResBackend& backend,
-                         bool stopOrderAlpha, bool stopOrderDecli, StopAxes stopAxes)
-    : THiResTimer(mainThread, backend),
+PulseTimer::PulseTimer(platform::MainThread& mainThread, platform::HiResBackend& backend,
+                       bool stopOrderAlpha, bool stopOrderDecli, StopAxes stopAxes)
+    : HiResTimer(mainThread, backend),
       StopOrderAlpha(stopOrderAlpha),
       StopOrderDecli(stopOrderDecli),
       stopAxes_(std::move(stopAxes)) {
   SetResolution(kResolutionMs);
-  SetOnTimer([this](timing::THiResTimer&) { Tick(); });
+  SetOnTimer([this](timing::HiResTimer&) { Tick(); });
 }
 
-TTimerPulse::~TTimerPulse() {
+PulseTimer::~PulseTimer() {
   Shutdown();
 }
 
-void TTimerPulse::StartPulse(std::chrono::microseconds duration) {
+void PulseTimer::StartPulse(std::chrono::microseconds duration) {
   // Disabling first makes a pulse that replaces a running one start a full period, even with
   // the same duration. It also waits for a tick that is still running, unless that tick has
   // already disabled the timer itself; such a tick has read the old pulse number already and
@@ -37,7 +37,7 @@ void TTimerPulse::StartPulse(std::chrono::microseconds duration) {
   }
 }
 
-void TTimerPulse::Tick() {
+void PulseTimer::Tick() {
   uint64_t pulse = pulse_.load();
   SetEnabled(false);
   struct EndPulse {

@@ -1,4 +1,4 @@
-// TTimerPulse: the high-resolution timer that ends one axis's guiding pulse. Its first tick,
+// PulseTimer: the high-resolution timer that ends one axis's guiding pulse. Its first tick,
 // on the timer's own worker thread, disables the timer, stops the axes it is set for and ends
 // the pulse. Resolution 50 ms; the interval is the pulse's duration.
 //
@@ -16,7 +16,7 @@
 
 namespace zelt::motion {
 
-class TTimerPulse : public timing::THiResTimer {
+class PulseTimer : public timing::HiResTimer {
  public:
   // Called on the worker at the end of a pulse with (StopOrderAlpha, StopOrderDecli); its
   // errors are dropped by the worker once the pulse is ended.
@@ -24,9 +24,9 @@ class TTimerPulse : public timing::THiResTimer {
 
   static constexpr int32_t kResolutionMs = 50;
 
-  TTimerPulse(platform::MainThread& mainThread, platform::HiResBackend& backend,
-              bool stopOrderAlpha, bool stopOrderDecli, StopAxes stopAxes);
-  ~TTimerPulse() override;
+  PulseTimer(platform::MainThread& mainThread, platform::HiResBackend& backend, bool stopOrderAlpha,
+             bool stopOrderDecli, StopAxes stopAxes);
+  ~PulseTimer() override;
 
   const bool StopOrderAlpha;
   const bool StopOrderDecli;

@@ -6,22 +6,22 @@
 
 namespace zelt::motion {
 
-bool AxisControl::TelescopeMoveAxe(int axis, int32_t steps, const OrderTicket& ticket) {
+bool AxisControl::MoveAxis(int axis, int32_t steps, const OrderTicket& ticket) {
   log_.LogLine("TelescopeMoveAxe", Format("TelescopeMoveAxe %d %d", axis, steps));
   bool sent = false;
   if (steps != 0) {
     const link::FramedOrder order = link::framed::MoveSteps(steps);
-    sent = WaitForAxis(axis, "TelescopeMoveAxe", &AxisControl::IsZELTSlewing, &ticket) &&
+    sent = WaitForAxis(axis, "TelescopeMoveAxe", &AxisControl::AxisMoving, &ticket) &&
            SendDecided("TelescopeMoveAxe", order, axis, ticket, true);
   }
   log_.LogLine("TelescopeMoveAxe", "End TelescopeMoveAxe");
   return sent;
 }
 
-void AxisControl::TelescopeMove(int32_t alphaSteps, int32_t deltaSteps, const OrderTicket& ticket) {
+void AxisControl::MoveAxes(int32_t alphaSteps, int32_t deltaSteps, const OrderTicket& ticket) {
   log_.LogLine("TelescopeMove", Format("TelescopeMove %d %d", alphaSteps, deltaSteps));
-  TelescopeMoveAxe(link::kDeltaAxis, deltaSteps, ticket);
-  TelescopeMoveAxe(link::kAlphaAxis, alphaSteps, ticket);
+  MoveAxis(link::kDeltaAxis, deltaSteps, ticket);
+  MoveAxis(link::kAlphaAxis, alphaSteps, ticket);
   log_.LogLine("TelescopeMove", "End TelescopeMove");
 }
 

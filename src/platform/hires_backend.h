@@ -1,4 +1,4 @@
-// High-resolution timer backend seam: the periodic tick source behind THiResTimer
+// High-resolution timer backend seam: the periodic tick source behind HiResTimer
 // (timing/hires_timer.h) and the set-up of its worker threads. Windows: a periodic multimedia
 // timer whose callback only sets an auto-reset event, workers at THREAD_PRIORITY_HIGHEST.
 // Linux: absolute steady-clock deadlines waited for by the worker itself.

@@ -38,7 +38,7 @@ class ParkActions {
   virtual void Log(const std::string& line) = 0;  // place kParkTickPlace or kParkStartPlace
   // InitTelescopeSeekerDevice_DLL to (ra, dec) with the site coordinates; its result.
   virtual bool Slew(const ParkTarget& target) = 0;
-  virtual void StopAll() = 0;     // STOP_ALL_Telescope: tracking stops
+  virtual void StopAll() = 0;     // HaltTracking: tracking stops
   virtual void MarkParked() = 0;  // Parked := true; Backlash_Activated := the saved flag
 };
 

@@ -141,7 +141,7 @@ SlewStart SlewExecution::Start(double& ra, double dec, double latitude, double l
   const std::optional<DelayedStart> delayed =
       DelayedStartOf(plan->order, steps, plan->alphaMove, plan->deltaMove, s.Latitude);
   if (delayed) {
-    p_.axes.MoveAxe(delayed->FirstAxisNumber(), delayed->firstSteps, ticket);
+    p_.axes.MoveAxis(delayed->FirstAxisNumber(), delayed->firstSteps, ticket);
   } else {
     p_.axes.Move(steps.alpha, steps.delta, ticket);
   }
@@ -190,7 +190,7 @@ void SlewExecution::DelayTick() {
     const DelayedStart fired = *pending_;
     // Forgotten before the order goes, so that an order that raises is never sent twice.
     DropDelayed();
-    p_.axes.MoveAxe(fired.SecondAxisNumber(), fired.moveSteps, pendingTicket_);
+    p_.axes.MoveAxis(fired.SecondAxisNumber(), fired.moveSteps, pendingTicket_);
   } catch (const std::exception& e) {
     // The slew cannot end as planned: its take-up would land away from any target. The host
     // learns it from its next end-of-slew poll.

@@ -44,14 +44,14 @@ class SlewAxes {
   virtual bool Revoked(const motion::OrderTicket& ticket) = 0;  // a stop has begun since
   virtual void Revoke() = 0;      // counts a stop: drops what was decided, ends timers and park
   virtual void StopMoving() = 0;  // StopOrder to the moving axes, then waits until both rest
-  // TelescopeMoveAxe; false when a stop dropped it.
-  virtual bool MoveAxe(int axis, int32_t steps, const motion::OrderTicket& ticket) = 0;
-  // TelescopeMove: Delta first.
+  // MoveAxis; false when a stop dropped it.
+  virtual bool MoveAxis(int axis, int32_t steps, const motion::OrderTicket& ticket) = 0;
+  // MoveAxes: Delta first.
   virtual void Move(int32_t alphaSteps, int32_t deltaSteps, const motion::OrderTicket& ticket) = 0;
   virtual bool AxisBusy(int axis) = 0;    // the controller's status or a backlash take-up pending
   virtual bool AxisMoving(int axis) = 0;  // the controller's own status only
   virtual void StopOrder(int axis) = 0;   // StopOrder, not waited for
-  virtual void StopAll() = 0;             // STOP_ALL_Telescope: tracking off
+  virtual void StopAll() = 0;             // HaltTracking: tracking off
   virtual void StartTracking() = 0;       // StartTracking to Alpha
 };
 

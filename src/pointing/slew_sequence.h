@@ -40,7 +40,7 @@ struct DelayedStart {
 };
 
 // The start of a slew from its order and its step counts once the backlash rule has enlarged
-// them. Nothing for a slew whose axes start together (TelescopeMove: Delta order, then Alpha).
+// them. Nothing for a slew whose axes start together (MoveAxes: Delta order, then Alpha).
 std::optional<DelayedStart> DelayedStartOf(const SlewOrder& order, SlewSteps steps,
                                            double alphaMove, double deltaMove, double latitude);
 
@@ -55,7 +55,7 @@ struct DelayTick {
   bool firstAxisIdle = false;
 };
 
-// Whether this tick starts the second axis (TelescopeMoveAxe (SecondAxisNumber(), moveSteps),
+// Whether this tick starts the second axis (MoveAxis (SecondAxisNumber(), moveSteps),
 // then the timer is disabled):
 //  - Alpha watched, German mount: the Alpha angle has passed the trigger in its direction of
 //    motion and lies strictly between hE and hW;

@@ -26,7 +26,7 @@ namespace zelt::connection {
 namespace {
 
 using config::SettingRow;
-using config::TSetupTelescope;
+using config::SetupDialog;
 
 constexpr const char* kPlace = "Init_telescope_Panel";
 constexpr double kDefaultHourAngle = 0.26179938779914946;  // pi/12: 60 minutes
@@ -162,7 +162,7 @@ void Land(config::StartupValues& v, const SettingRow& row, double value) {
 
 // `useStore` false: the store's value is passed over (it could not be read as its kind) and the
 // file's value or the default is shown and written back.
-void LoadOne(TSetupTelescope& d, platform::SettingsStore& store, const config::IniFile& file,
+void LoadOne(SetupDialog& d, platform::SettingsStore& store, const config::IniFile& file,
              const LoadBinding& b, config::StartupValues& memory, bool useStore) {
   const SettingRow& row = Row(b.setting);
   const std::string name(row.name);
@@ -273,8 +273,8 @@ void LoadOne(TSetupTelescope& d, platform::SettingsStore& store, const config::I
 
 // Longitude and latitude: the store's radians, else 0 written. False when the store held no
 // finite angle (0 is shown and written).
-bool LoadSite(TSetupTelescope& d, platform::SettingsStore& store, const char* name,
-              const char* prefix, const char* box) {
+bool LoadSite(SetupDialog& d, platform::SettingsStore& store, const char* name, const char* prefix,
+              const char* box) {
   double radians = 0;
   bool readable = true;
   SexagesimalFields f;
@@ -311,7 +311,7 @@ std::string TimeoutText(const platform::SettingsStore& store, const char* name, 
 // Builds the storing list from the dialog, checking each field.
 class Collector {
  public:
-  explicit Collector(const TSetupTelescope& d) : d_(d) {}
+  explicit Collector(const SetupDialog& d) : d_(d) {}
 
   std::vector<StoredSetting> out;
   std::optional<std::string> refusal;
@@ -381,7 +381,7 @@ class Collector {
   }
 
  private:
-  const TSetupTelescope& d_;
+  const SetupDialog& d_;
 };
 
 struct SpeedField {
@@ -448,7 +448,7 @@ double FromSexagesimal(double degrees, double minutes, double seconds, double hu
   return negative ? -value : value;
 }
 
-std::variant<std::vector<StoredSetting>, std::string> ReadDialogSettings(const TSetupTelescope& d) {
+std::variant<std::vector<StoredSetting>, std::string> ReadDialogSettings(const SetupDialog& d) {
   using Kind = StoredSetting::Kind;
   Collector c(d);
   c.Bool("FindAutoPort", d.Checked("CheckBoxAutoCOM"), false, false);
@@ -536,7 +536,7 @@ std::variant<std::vector<StoredSetting>, std::string> ReadDialogSettings(const T
   return std::move(c.out);
 }
 
-void LoadDialog(TSetupTelescope& d, platform::SettingsStore& store, const config::IniFile& file,
+void LoadDialog(SetupDialog& d, platform::SettingsStore& store, const config::IniFile& file,
                 ConfigurationPlaces& p) {
   config::StartupValues memory = MemoryValues(p);
   config::SettingsMigration migrate(store, file);
@@ -656,7 +656,7 @@ PortChoice StoredPortChoice(ConfigurationPlaces& p, const config::IniFile& setti
 }
 
 // The machine's ports into the dialog's list, with the fixed port's field beside it.
-std::vector<std::string> ShowMachinePorts(TSetupTelescope& dialog, ConfigurationPlaces& p,
+std::vector<std::string> ShowMachinePorts(SetupDialog& dialog, ConfigurationPlaces& p,
                                           const PortChoice& choice) {
   std::vector<std::string> ports;
   p.exchange.ListComPorts(ports);
@@ -676,17 +676,17 @@ struct SearchOutcome {
 SearchOutcome SearchController(ConfigurationPlaces& p, const std::vector<std::string>& ports,
                                int& port) {
   SearchOutcome outcome;
-  link::TForm_scan_zelt window(p.exchange, ports, static_cast<uint8_t>(port), p.link.writeTimeoutMs,
-                               outcome.cancelled);
+  link::SearchWindow window(p.exchange, ports, static_cast<uint8_t>(port), p.link.writeTimeoutMs,
+                            outcome.cancelled);
   window.Show(p.ui);
-  outcome.found = window.Found_ZELT();
+  outcome.found = window.ControllerFound();
   port = window.NumCom();
   return outcome;
 }
 
 // The question after an unsuccessful search: false on No. On Yes the dialog opens on the first
 // listed port and no port is asked for its version.
-bool GoOnWithoutController(TSetupTelescope& dialog, ConfigurationPlaces& p,
+bool GoOnWithoutController(SetupDialog& dialog, ConfigurationPlaces& p,
                            const std::vector<std::string>& ports, bool cancelled, int& port) {
   const platform::ModalResult answer = p.ui.Ask(
       {kSearchQuestionId, SearchQuestionText(ports, cancelled), platform::BoxKind::Confirmation,
@@ -702,7 +702,7 @@ bool GoOnWithoutController(TSetupTelescope& dialog, ConfigurationPlaces& p,
 bool FixedPortAnswers(ConfigurationPlaces& p, int port) {
   bool answers = false;
   {
-    link::TProcessingBox box(p.ui, kReadingVersionText);
+    link::WaitBox box(p.ui, kReadingVersionText);
     box.Show();
     answers = QueryVersion(p, port, link::kAlphaAxis).has_value();
   }
@@ -712,7 +712,7 @@ bool FixedPortAnswers(ConfigurationPlaces& p, int port) {
   return answers;
 }
 
-void ShowFirmwareLabels(TSetupTelescope& dialog, ConfigurationPlaces& p, int port) {
+void ShowFirmwareLabels(SetupDialog& dialog, ConfigurationPlaces& p, int port) {
   dialog.SetText("LabelFirmwareAD", kUnknownFirmware);
   dialog.SetText("LabelFirmwareDEC", kUnknownFirmware);
   if (const auto v = QueryVersion(p, port, link::kAlphaAxis))
@@ -725,7 +725,7 @@ void ShowFirmwareLabels(TSetupTelescope& dialog, ConfigurationPlaces& p, int por
 void WarnOfOldFirmware(ConfigurationPlaces& p, int port) {
   std::optional<link::FirmwareVersion> alpha, delta;
   {
-    link::TProcessingBox box(p.ui, kCheckingVersionText);
+    link::WaitBox box(p.ui, kCheckingVersionText);
     box.Show();
     alpha = QueryVersion(p, port, link::kAlphaAxis);
     delta = QueryVersion(p, port, link::kDeltaAxis);
@@ -736,7 +736,7 @@ void WarnOfOldFirmware(ConfigurationPlaces& p, int port) {
 }
 
 // A port the search found is shown and locked; otherwise the user picks one.
-void ShowSearchResult(TSetupTelescope& dialog, int port, bool found) {
+void ShowSearchResult(SetupDialog& dialog, int port, bool found) {
   if (found) {
     dialog.SetText("ComboBoxNumCOM", std::to_string(port));
     dialog.SetEnabled("ComboBoxNumCOM", false);
@@ -746,9 +746,9 @@ void ShowSearchResult(TSetupTelescope& dialog, int port, bool found) {
 }
 
 // The parameter-memory buttons, the file dialog and the check before OK.
-void ConnectDialog(TSetupTelescope& dialog, ConfigurationPlaces& p) {
-  dialog.onLire = [&] { link::Button_LireClick(p.exchange, p.ui, dialog); };
-  dialog.onEcrire = [&] { link::Button_EcrireClick(p.exchange, p.ui, p.waiter, dialog); };
+void ConnectDialog(SetupDialog& dialog, ConfigurationPlaces& p) {
+  dialog.onLire = [&] { link::ReadMemoryClicked(p.exchange, p.ui, dialog); };
+  dialog.onEcrire = [&] { link::WriteMemoryClicked(p.exchange, p.ui, p.waiter, dialog); };
   dialog.chooseFile = [&](bool save) {
     return p.ui.ChooseFile(platform::FileQuestion{kParameterFileId, save});
   };
@@ -761,10 +761,10 @@ void ConnectDialog(TSetupTelescope& dialog, ConfigurationPlaces& p) {
 
 // OK: the dialog's values into the store, the settings file (when there is a documents
 // folder) and the running settings; a refused field is shown and nothing is stored.
-void StoreDialog(const TSetupTelescope& dialog, ConfigurationPlaces& p) {
+void StoreDialog(const SetupDialog& dialog, ConfigurationPlaces& p) {
   const auto values = ReadDialogSettings(dialog);
   if (const auto* refusal = std::get_if<std::string>(&values)) {
-    p.ui.Inform(TSetupTelescope::kRefusedFieldId, *refusal);
+    p.ui.Inform(SetupDialog::kRefusedFieldId, *refusal);
     return;
   }
   std::optional<config::IniFile> fileToWrite;
@@ -785,8 +785,8 @@ void StoreDialog(const TSetupTelescope& dialog, ConfigurationPlaces& p) {
 }  // namespace
 
 // Numbers are written and read with "." everywhere (common/format.h), whatever the locale.
-void Init_telescope_Panel(ConfigurationPlaces& p) {
-  TSetupTelescope dialog(p.ui, StoredLatitude(p), p.documentsFolder);
+void EnterConfiguration(ConfigurationPlaces& p) {
+  SetupDialog dialog(p.ui, StoredLatitude(p), p.documentsFolder);
   dialog.SetCaption(kCaptionHead + p.fileVersion);
   const config::IniFile settingsFile(
       config::SettingsFilePathToRead(p.documentsFolder, p.log, kPlace));

@@ -114,12 +114,12 @@ struct StoredSetting {
 // holds no storable value (empty, a lone "-", a port above 255, a time-out above 65535, teeth
 // or a resolution that is not a positive whole number, a backlash whose steps do not fit).
 std::variant<std::vector<StoredSetting>, std::string> ReadDialogSettings(
-    const config::TSetupTelescope& dialog);
+    const config::SetupDialog& dialog);
 
 // Loads the dialog from the store (step 10): the store's values, else the settings file's (or
 // the defaults), written back to the store as the dialog shows them; the loaded in-memory
 // values are set in `places`.
-void LoadDialog(config::TSetupTelescope& dialog, platform::SettingsStore& store,
+void LoadDialog(config::SetupDialog& dialog, platform::SettingsStore& store,
                 const config::IniFile& settingsFile, ConfigurationPlaces& places);
 
 // Stores the values (step 12) in the store and the running driver's memory, then in the
@@ -129,6 +129,6 @@ void StoreSettings(const std::vector<StoredSetting>& values, platform::SettingsS
                    config::IniFile* settingsFile, ConfigurationPlaces& places);
 
 // Init_telescope_Panel_DLL's whole sequence. Errors of the store or the file are raised.
-void Init_telescope_Panel(ConfigurationPlaces& places);
+void EnterConfiguration(ConfigurationPlaces& places);
 
 }  // namespace zelt::connection

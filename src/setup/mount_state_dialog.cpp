@@ -3,7 +3,7 @@
 namespace zelt::config {
 namespace {
 
-using Picture = TForm_Etat_Telescope::Picture;
+using Picture = MountStateDialog::Picture;
 
 size_t Slot(Picture picture) {
   return static_cast<size_t>(picture);
@@ -11,7 +11,7 @@ size_t Slot(Picture picture) {
 
 }  // namespace
 
-const char* TForm_Etat_Telescope::PictureName(Picture picture) {
+const char* MountStateDialog::PictureName(Picture picture) {
   switch (picture) {
     case Picture::Image_Zenith_Est:
       return "zenith_est";
@@ -25,16 +25,16 @@ const char* TForm_Etat_Telescope::PictureName(Picture picture) {
   return "";
 }
 
-TForm_Etat_Telescope::TForm_Etat_Telescope(double latitude) : Flatitude_(latitude) {}
+MountStateDialog::MountStateDialog(double latitude) : Flatitude_(latitude) {}
 
-void TForm_Etat_Telescope::SetItemIndex(int item) {
+void MountStateDialog::SetItemIndex(int item) {
   itemIndex_ = item == kNotFlipped ? kNotFlipped : kFlipped;
   // Run even when the item was already selected, so that a preselection from code always
   // shows its label and picture.
-  RadioGroupEtatTelescopeClick();
+  SideChosen();
 }
 
-void TForm_Etat_Telescope::RadioGroupEtatTelescopeClick() {
+void MountStateDialog::SideChosen() {
   const bool north = Flatitude_ > 0;
   SetPictureVisible(Picture::Image_Pied, north);
   SetPictureVisible(Picture::Image_Pied_HemisphereSud, !north);
@@ -45,15 +45,15 @@ void TForm_Etat_Telescope::RadioGroupEtatTelescopeClick() {
   SetPictureVisible(Picture::Image_Zenith_Est, !west);
 }
 
-bool TForm_Etat_Telescope::PictureVisible(Picture picture) const {
+bool MountStateDialog::PictureVisible(Picture picture) const {
   return pictures_[Slot(picture)];
 }
 
-void TForm_Etat_Telescope::SetPictureVisible(Picture picture, bool visible) {
+void MountStateDialog::SetPictureVisible(Picture picture, bool visible) {
   pictures_[Slot(picture)] = visible;
 }
 
-std::vector<Picture> TForm_Etat_Telescope::VisiblePictures() const {
+std::vector<Picture> MountStateDialog::VisiblePictures() const {
   std::vector<Picture> shown;
   for (Picture p : {Picture::Image_Zenith_Est, Picture::Image_Zenith_Ouest, Picture::Image_Pied,
                     Picture::Image_Pied_HemisphereSud})
@@ -61,7 +61,7 @@ std::vector<Picture> TForm_Etat_Telescope::VisiblePictures() const {
   return shown;
 }
 
-std::string TForm_Etat_Telescope::Prompt() const {
+std::string MountStateDialog::Prompt() const {
   std::string text = std::string(kGroupCaption) + ":" +
                      (itemIndex_ == kNotFlipped ? kNotFlippedItem : kFlippedItem);
   if (labelTubeEst_) text += std::string(" ") + kTubeEastText;
@@ -69,17 +69,17 @@ std::string TForm_Etat_Telescope::Prompt() const {
   return text;
 }
 
-std::vector<platform::DialogChoice> TForm_Etat_Telescope::Choices() const {
+std::vector<platform::DialogChoice> MountStateDialog::Choices() const {
   return {{"east", kFlippedItem}, {"west", kNotFlippedItem}, {"ok", kOkCaption}};
 }
 
-void TForm_Etat_Telescope::Choose(int index) {
+void MountStateDialog::Choose(int index) {
   if (index == 0) SetItemIndex(kFlipped);
   if (index == 1) SetItemIndex(kNotFlipped);
   if (index >= 0 && index <= 2) validation();
 }
 
-platform::FormLook TForm_Etat_Telescope::Look() const {
+platform::FormLook MountStateDialog::Look() const {
   platform::FormLook look;
   look.id = kDialogId;
   look.caption = kCaption;
@@ -88,7 +88,7 @@ platform::FormLook TForm_Etat_Telescope::Look() const {
   return look;
 }
 
-std::vector<platform::FormControl> TForm_Etat_Telescope::Controls() const {
+std::vector<platform::FormControl> MountStateDialog::Controls() const {
   using platform::FormControl;
   using platform::FormControlKind;
   std::vector<FormControl> out;
@@ -124,24 +124,23 @@ std::vector<platform::FormControl> TForm_Etat_Telescope::Controls() const {
   return out;
 }
 
-void TForm_Etat_Telescope::ItemSelected(const std::string& name, int index) {
+void MountStateDialog::ItemSelected(const std::string& name, int index) {
   if (name == "RadioGroupEtatTelescope" && index >= 0) SetItemIndex(index);
 }
 
-void TForm_Etat_Telescope::ButtonClicked(const std::string& name) {
+void MountStateDialog::ButtonClicked(const std::string& name) {
   if (name == "validation") validation();
 }
 
 bool AskTubeWest(platform::Ui& ui, double latitude, bool tubeWest) {
-  TForm_Etat_Telescope dialog(latitude);
+  MountStateDialog dialog(latitude);
   const bool south = latitude <= 0;
-  dialog.SetPictureVisible(TForm_Etat_Telescope::Picture::Image_Pied_HemisphereSud, south);
-  dialog.SetPictureVisible(TForm_Etat_Telescope::Picture::Image_Pied, !south);
-  dialog.SetItemIndex(tubeWest ? TForm_Etat_Telescope::kNotFlipped
-                               : TForm_Etat_Telescope::kFlipped);
+  dialog.SetPictureVisible(MountStateDialog::Picture::Image_Pied_HemisphereSud, south);
+  dialog.SetPictureVisible(MountStateDialog::Picture::Image_Pied, !south);
+  dialog.SetItemIndex(tubeWest ? MountStateDialog::kNotFlipped : MountStateDialog::kFlipped);
   dialog.raisedByOwnHeight = true;
   ui.RunModal(dialog);
-  return dialog.ItemIndex() == TForm_Etat_Telescope::kNotFlipped;
+  return dialog.ItemIndex() == MountStateDialog::kNotFlipped;
 }
 
 }  // namespace zelt::config

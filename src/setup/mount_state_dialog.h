@@ -1,4 +1,4 @@
-// TForm_Etat_Telescope, the mount-state question "Monture « allemande »", as a model: the user
+// MountStateDialog, the mount-state question "Monture « allemande »", as a model: the user
 // tells whether the German mount is flipped (item 0, tube east of the pier) or not (item 1,
 // tube west). The pictures are named here; a view draws them.
 //
@@ -14,7 +14,7 @@
 
 namespace zelt::config {
 
-class TForm_Etat_Telescope final : public platform::FormDialog {
+class MountStateDialog final : public platform::FormDialog {
  public:
   static constexpr const char* kDialogId = "mount_state";
   static constexpr const char* kCaption = "Monture « allemande »";
@@ -37,17 +37,17 @@ class TForm_Etat_Telescope final : public platform::FormDialog {
 
   // latitude: radians, north positive. Item 0 selected, labels and tube pictures hidden,
   // the northern foot shown.
-  explicit TForm_Etat_Telescope(double latitude);
+  explicit MountStateDialog(double latitude);
 
   double Flatitude() const { return Flatitude_; }
 
   // RadioGroupEtatTelescope's selected item (kFlipped or kNotFlipped).
   int ItemIndex() const { return itemIndex_; }
-  // Selects an item from code or by a click; runs RadioGroupEtatTelescopeClick.
+  // Selects an item from code or by a click; runs SideChosen.
   void SetItemIndex(int item);
   // Shows the foot of the hemisphere of Flatitude and the tube picture and label of the
   // selected item; hides the others.
-  void RadioGroupEtatTelescopeClick();
+  void SideChosen();
 
   bool PictureVisible(Picture picture) const;
   void SetPictureVisible(Picture picture, bool visible);

@@ -104,7 +104,7 @@ void NbreEdit::ChangeCheck() {
     default:
       break;
   }
-  if (FOnChange) FOnChange(*this);
+  if (onChange_) onChange_(*this);
 }
 
 void NbreEdit::OutOfRange(const char* id, const std::string& text, const std::string& bound) {

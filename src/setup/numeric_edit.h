@@ -59,7 +59,7 @@ class NbreEdit {
   void SetTypeData(uint8_t kind) { FTypeData = kind; }
 
   // The user's handlers, called after the control's own checks with this control as sender.
-  void SetOnChange(Handler handler) { FOnChange = std::move(handler); }
+  void SetOnChange(Handler handler) { onChange_ = std::move(handler); }
   void SetOnExit(Handler handler) { FOnExit = std::move(handler); }
 
   // The shown text.
@@ -95,7 +95,7 @@ class NbreEdit {
   double FMax = 0;
   double FMin = 0;
   uint8_t FTypeData = kAnyNumber;
-  Handler FOnChange;
+  Handler onChange_;
   Handler FOnExit;
   std::string Texte_;
   std::string shown_;

@@ -20,13 +20,13 @@ constexpr int64_t kMostResolutionUnits = 65535;
 constexpr const char* kExpectWritableResolution =
     "un multiple de 25600, de 25600 à 1677696000, est attendu.";
 
-std::string PortText(const config::TSetupTelescope& dialog) {
+std::string PortText(const config::SetupDialog& dialog) {
   return dialog.Checked("CheckBoxAutoCOM") ? dialog.Text("ComboBoxNumCOM")
                                            : dialog.Text("NbreEditPortSerieForced");
 }
 
-std::optional<int> SelectedPort(const config::TSetupTelescope& dialog) {
-  const std::optional<int64_t> port = dialog.Return_PortCOM();
+std::optional<int> SelectedPort(const config::SetupDialog& dialog) {
+  const std::optional<int64_t> port = dialog.ChosenPort();
   if (!port || *port < 0 || *port > 255) return std::nullopt;
   return static_cast<int>(*port);
 }
@@ -34,7 +34,7 @@ std::optional<int> SelectedPort(const config::TSetupTelescope& dialog) {
 // Disables the buttons and enables them again when the scope ends, errors included.
 class ButtonsBusy {
  public:
-  ButtonsBusy(config::TSetupTelescope& dialog, std::vector<const char*> buttons)
+  ButtonsBusy(config::SetupDialog& dialog, std::vector<const char*> buttons)
       : dialog_(dialog), buttons_(std::move(buttons)) {
     for (const char* b : buttons_) dialog_.SetEnabled(b, false);
   }
@@ -43,13 +43,13 @@ class ButtonsBusy {
   }
 
  private:
-  config::TSetupTelescope& dialog_;
+  config::SetupDialog& dialog_;
   std::vector<const char*> buttons_;
 };
 
 // The values of one axis's page, converted before anything is sent; `refusal` names the first
 // rate that is not a number.
-AxisMemory ConvertAxis(const config::TSetupTelescope& dialog, int axis,
+AxisMemory ConvertAxis(const config::SetupDialog& dialog, int axis,
                        std::optional<std::string>& refusal) {
   const config::AxisControlNames n = config::AxisControls(kSuffixes[axis]);
   struct Rate {
@@ -146,7 +146,7 @@ std::string UnknownAccelText(int axis, int value) {
       value, kAxisCaptions[axis == kAlphaAxis ? 0 : 1]);
 }
 
-std::optional<std::string> FillAxisControls(config::TSetupTelescope& dialog, int axis,
+std::optional<std::string> FillAxisControls(config::SetupDialog& dialog, int axis,
                                             const ParameterBlock& block) {
   std::optional<std::string> unshown;
   const config::AxisControlNames n = config::AxisControls(kSuffixes[axis]);
@@ -167,7 +167,7 @@ std::optional<std::string> FillAxisControls(config::TSetupTelescope& dialog, int
   return unshown;
 }
 
-void Button_LireClick(PortExchange& link, platform::Ui& ui, config::TSetupTelescope& dialog) {
+void ReadMemoryClicked(PortExchange& link, platform::Ui& ui, config::SetupDialog& dialog) {
   const std::optional<int> port = SelectedPort(dialog);
   if (!port) return;
   ScopedPort handle(link);
@@ -191,8 +191,8 @@ void Button_LireClick(PortExchange& link, platform::Ui& ui, config::TSetupTelesc
   link.PurgeCom(handle.handle());
 }
 
-void Button_EcrireClick(PortExchange& link, platform::Ui& ui, timing::Waiter& waiter,
-                        config::TSetupTelescope& dialog) {
+void WriteMemoryClicked(PortExchange& link, platform::Ui& ui, timing::Waiter& waiter,
+                        config::SetupDialog& dialog) {
   const std::string portText = PortText(dialog);
   const std::optional<int> port = SelectedPort(dialog);
   ScopedPort handle(link);
@@ -211,7 +211,7 @@ void Button_EcrireClick(PortExchange& link, platform::Ui& ui, timing::Waiter& wa
       AxisMemoryWrites(ConvertAxis(dialog, kAlphaAxis, refusal)),
       AxisMemoryWrites(ConvertAxis(dialog, kDeltaAxis, refusal))};
   if (refusal) {
-    ui.Inform(config::TSetupTelescope::kRefusedFieldId, *refusal);
+    ui.Inform(config::SetupDialog::kRefusedFieldId, *refusal);
     return;
   }
   const auto waitReady = [&](int axis) {

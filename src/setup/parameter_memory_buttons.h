@@ -52,21 +52,21 @@ std::string UnknownAccelText(int axis, int value);
 
 // Fills the controls of axis `axis` from its block (the paddle type from the Alpha axis only).
 // Returns what could not be shown (UnknownAccelText), or nothing.
-std::optional<std::string> FillAxisControls(config::TSetupTelescope& dialog, int axis,
+std::optional<std::string> FillAxisControls(config::SetupDialog& dialog, int axis,
                                             const ParameterBlock& block);
 
-// Button_LireClick: reads both axes into the dialog. An axis not ready shows
+// ReadMemoryClicked: reads both axes into the dialog. An axis not ready shows
 // DeviceNotReadyText and the other axis is still read; an unacknowledged block leaves that
 // axis's controls as they were; an acceleration byte above kLastAccelIndex is reported. The
 // port that does not open: nothing.
-void Button_LireClick(PortExchange& link, platform::Ui& ui, config::TSetupTelescope& dialog);
+void ReadMemoryClicked(PortExchange& link, platform::Ui& ui, config::SetupDialog& dialog);
 
-// Button_EcrireClick: checks every field first (a rate that is not a number, or a resolution
+// WriteMemoryClicked: checks every field first (a rate that is not a number, or a resolution
 // that WritableResolution refuses, shows the refusal naming the field, and nothing is written),
 // then writes the ten orders of the Alpha axis and of the Delta axis, each followed by the bounded
 // wait for the axis to be ready. The buttons are disabled meanwhile and enabled again in every
 // case.
-void Button_EcrireClick(PortExchange& link, platform::Ui& ui, timing::Waiter& waiter,
-                        config::TSetupTelescope& dialog);
+void WriteMemoryClicked(PortExchange& link, platform::Ui& ui, timing::Waiter& waiter,
+                        config::SetupDialog& dialog);
 
 }  // namespace zelt::link

@@ -10,36 +10,36 @@ constexpr std::chrono::milliseconds kEndPoll{20};
 
 }  // namespace
 
-TForm_scan_zelt::TForm_scan_zelt(PortExchange& link, std::vector<std::string> ListPorts,
-                                 uint8_t firstPort, uint32_t writeTimeoutMs, bool& searchCancelled)
-    : FinderComThread(link, std::move(ListPorts), firstPort, writeTimeoutMs, calls_),
+SearchWindow::SearchWindow(PortExchange& link, std::vector<std::string> ListPorts,
+                           uint8_t firstPort, uint32_t writeTimeoutMs, bool& searchCancelled)
+    : searchThread_(link, std::move(ListPorts), firstPort, writeTimeoutMs, calls_),
       searchCancelled_(searchCancelled) {
   searchCancelled_ = false;
 }
 
 // The thread's destructor ends and joins it, running its synchronised calls meanwhile.
-TForm_scan_zelt::~TForm_scan_zelt() = default;
+SearchWindow::~SearchWindow() = default;
 
-platform::ModalResult TForm_scan_zelt::Show(platform::Ui& ui) {
+platform::ModalResult SearchWindow::Show(platform::Ui& ui) {
   if (started_) return modalResult_;
   started_ = true;
-  FinderComThread.Start([this] { UpdateComSearched(); }, [this] { CloseForm(); });
+  searchThread_.Start([this] { UpdateComSearched(); }, [this] { CloseForm(); });
   try {
     ui.RunModal(*this);
   } catch (...) {
-    Button_CancelClick();
-    while (!FinderComThread.Finished()) calls_.RunPending(kEndPoll);
+    CancelClicked();
+    while (!searchThread_.Finished()) calls_.RunPending(kEndPoll);
     throw;
   }
   // A view that ended early (a stand-in without answers) must not leave the thread behind.
-  if (modalResult_ == platform::ModalResult::None) Button_CancelClick();
-  while (!FinderComThread.Finished()) calls_.RunPending(kEndPoll);
+  if (modalResult_ == platform::ModalResult::None) CancelClicked();
+  while (!searchThread_.Finished()) calls_.RunPending(kEndPoll);
   return modalResult_;
 }
 
-void TForm_scan_zelt::Button_CancelClick() {
+void SearchWindow::CancelClicked() {
   try {
-    FinderComThread.Terminate();
+    searchThread_.Terminate();
     cancelCaption_ = kWaitCaption;
     cancelEnabled_ = false;
     searchCancelled_ = true;
@@ -47,25 +47,25 @@ void TForm_scan_zelt::Button_CancelClick() {
   }
 }
 
-void TForm_scan_zelt::CloseForm() {
-  found_ = FinderComThread.Found_ZELT;
-  numCom_ = FinderComThread.ComFoundNum;
+void SearchWindow::CloseForm() {
+  found_ = searchThread_.ControllerFound;
+  numCom_ = searchThread_.foundPort;
   modalResult_ = platform::ModalResult::Ok;
 }
 
-void TForm_scan_zelt::UpdateComSearched() {
-  panelInfo_ = kSearchText + std::to_string(FinderComThread.FNumCOM);
+void SearchWindow::UpdateComSearched() {
+  panelInfo_ = kSearchText + std::to_string(searchThread_.portInProbe);
 }
 
-std::vector<platform::DialogChoice> TForm_scan_zelt::Choices() const {
+std::vector<platform::DialogChoice> SearchWindow::Choices() const {
   return {{"cancel", cancelCaption_, cancelEnabled_}};
 }
 
-void TForm_scan_zelt::Choose(int index) {
-  if (index == 0 && cancelEnabled_) Button_CancelClick();
+void SearchWindow::Choose(int index) {
+  if (index == 0 && cancelEnabled_) CancelClicked();
 }
 
-platform::FormLook TForm_scan_zelt::Look() const {
+platform::FormLook SearchWindow::Look() const {
   platform::FormLook look;
   look.id = kDialogId;
   look.caption = kCaption;
@@ -75,7 +75,7 @@ platform::FormLook TForm_scan_zelt::Look() const {
   return look;
 }
 
-std::vector<platform::FormControl> TForm_scan_zelt::Controls() const {
+std::vector<platform::FormControl> SearchWindow::Controls() const {
   using platform::FormControl;
   using platform::FormControlKind;
   const auto at = [](FormControlKind kind, const char* name, const int(&box)[4]) {
@@ -99,11 +99,11 @@ std::vector<platform::FormControl> TForm_scan_zelt::Controls() const {
   return {panel, frame, cancel};
 }
 
-void TForm_scan_zelt::ButtonClicked(const std::string& name) {
-  if (name == "Button_Cancel" && cancelEnabled_) Button_CancelClick();
+void SearchWindow::ButtonClicked(const std::string& name) {
+  if (name == "Button_Cancel" && cancelEnabled_) CancelClicked();
 }
 
-void TForm_scan_zelt::Idle(uint32_t maxWaitMs) {
+void SearchWindow::Idle(uint32_t maxWaitMs) {
   calls_.RunPending(std::chrono::milliseconds(maxWaitMs));
 }
 

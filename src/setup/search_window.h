@@ -1,5 +1,5 @@
-// TForm_scan_zelt, the search window, as a model: while it is shown modally its
-// TFinderComThread tries the ports, Panel_Info shows the port being tried, and Button_Cancel
+// SearchWindow, the search window, as a model: while it is shown modally its
+// PortSearchThread tries the ports, InfoText shows the port being tried, and Button_Cancel
 // ("&Annuler") asks the thread to end. The thread's end closes the window with the result.
 // A view (platform::Ui::RunModal) renders it and calls Idle, which runs the thread's
 // synchronised calls.
@@ -23,14 +23,14 @@
 
 namespace zelt::link {
 
-class TForm_scan_zelt final : public platform::FormDialog {
+class SearchWindow final : public platform::FormDialog {
  public:
   static constexpr const char* kDialogId = "port_search";
   static constexpr const char* kCaption = "Recherche de ZELT";
   static constexpr const char* kSearchText = "Recherche ZELT32 sur COM ";
   static constexpr const char* kCancelCaption = "&Annuler";
   static constexpr const char* kWaitCaption = "Patientez....";
-  // Layout in pixels: client area; Panel_Info and Button_Cancel as (left, top, width, height).
+  // Layout in pixels: client area; InfoText and Button_Cancel as (left, top, width, height).
   static constexpr int kClientWidth = 277;
   static constexpr int kClientHeight = 111;
   static constexpr int kPanelInfo[4] = {16, 16, 257, 33};
@@ -38,30 +38,30 @@ class TForm_scan_zelt final : public platform::FormDialog {
   static constexpr int kButtonFrame[4] = {99, 68, 85, 32};
 
   // `ListPorts`: decimal COM numbers as ListComPorts gives them; `firstPort` is tried before
-  // them. Clears `searchCancelled`, which Button_CancelClick sets; the caller reads it after
+  // them. Clears `searchCancelled`, which CancelClicked sets; the caller reads it after
   // the window has closed.
-  TForm_scan_zelt(PortExchange& link, std::vector<std::string> ListPorts, uint8_t firstPort,
-                  uint32_t writeTimeoutMs, bool& searchCancelled);
-  ~TForm_scan_zelt() override;
+  SearchWindow(PortExchange& link, std::vector<std::string> ListPorts, uint8_t firstPort,
+               uint32_t writeTimeoutMs, bool& searchCancelled);
+  ~SearchWindow() override;
 
   // Starts the thread, then shows the window modally through `ui`; returns when the window has
   // closed and the thread has ended. Once only.
   platform::ModalResult Show(platform::Ui& ui);
 
   // The result, copied from the thread when it ends.
-  bool Found_ZELT() const { return found_; }
+  bool ControllerFound() const { return found_; }
   uint8_t NumCom() const { return numCom_; }
 
-  const std::string& Panel_Info() const { return panelInfo_; }
-  const std::string& Button_Cancel_Caption() const { return cancelCaption_; }
-  bool Button_Cancel_Enabled() const { return cancelEnabled_; }
+  const std::string& InfoText() const { return panelInfo_; }
+  const std::string& CancelCaption() const { return cancelCaption_; }
+  bool CancelEnabled() const { return cancelEnabled_; }
 
   // The cancel button: asks the thread to end, shows kWaitCaption on the disabled button and
   // sets searchCancelled.
-  void Button_CancelClick();
+  void CancelClicked();
   // The thread's end handler: copies its result and closes the window with OK.
   void CloseForm();
-  // Shows the thread's FNumCOM in Panel_Info.
+  // Shows the thread's portInProbe in InfoText.
   void UpdateComSearched();
 
   // platform::ModalDialog
@@ -71,11 +71,11 @@ class TForm_scan_zelt final : public platform::FormDialog {
   std::vector<platform::DialogChoice> Choices() const override;
   int DefaultChoice() const override { return -1; }
   void Choose(int index) override;
-  void CloseBox() override { Button_CancelClick(); }
+  void CloseBox() override { CancelClicked(); }
   platform::ModalResult Result() const override { return modalResult_; }
   void Idle(uint32_t maxWaitMs) override;
 
-  // platform::FormModel: always on top, centred; Panel_Info, the lowered frame PanelCadre and
+  // platform::FormModel: always on top, centred; InfoText, the lowered frame PanelCadre and
   // Button_Cancel in it.
   platform::FormLook Look() const override;
   std::vector<platform::FormControl> Controls() const override;
@@ -83,7 +83,7 @@ class TForm_scan_zelt final : public platform::FormDialog {
 
  private:
   SynchronisedCalls calls_;  // before the thread, which uses it until it is joined
-  TFinderComThread FinderComThread;
+  PortSearchThread searchThread_;
   bool& searchCancelled_;
   bool started_ = false;
   bool found_ = false;

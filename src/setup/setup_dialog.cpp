@@ -51,8 +51,7 @@ AxisControlNames AxisControls(std::string_view suffix) {
           s == "_AD" ? "LabelFirmwareAD" : "LabelFirmwareDEC"};
 }
 
-TSetupTelescope::TSetupTelescope(platform::Ui& ui, double latitude,
-                                 const std::string& documentsFolder)
+SetupDialog::SetupDialog(platform::Ui& ui, double latitude, const std::string& documentsFolder)
     : Flatitude(latitude), ui_(ui), activePage_("TabSheetParametres") {
   for (const ControlSpec& spec : SetupDialogLayout()) {
     Control c;
@@ -82,24 +81,24 @@ TSetupTelescope::TSetupTelescope(platform::Ui& ui, double latitude,
       "Il sera dans ce répertoire : " + logFolder + std::string(1, platform::PathSeparator());
 }
 
-const TSetupTelescope::Control& TSetupTelescope::Get(std::string_view name) const {
+const SetupDialog::Control& SetupDialog::Get(std::string_view name) const {
   for (const Control& c : controls_)
     if (c.spec->name == name) return c;
   Raise(Format("Contrôle inconnu : %s", name));
 }
 
-TSetupTelescope::Control& TSetupTelescope::Find(std::string_view name) {
+SetupDialog::Control& SetupDialog::Find(std::string_view name) {
   return const_cast<Control&>(Get(name));
 }
 
-std::string TSetupTelescope::Text(std::string_view name) const {
+std::string SetupDialog::Text(std::string_view name) const {
   const Control& c = Get(name);
   if (c.number) return c.number->Text();
   if (c.spec->kind == ControlKind::Label) return c.caption;
   return c.text;
 }
 
-void TSetupTelescope::SetText(std::string_view name, const std::string& text) {
+void SetupDialog::SetText(std::string_view name, const std::string& text) {
   Control& c = Find(name);
   if (c.number)
     c.number->SetText(text);
@@ -109,7 +108,7 @@ void TSetupTelescope::SetText(std::string_view name, const std::string& text) {
     c.text = text;
 }
 
-void TSetupTelescope::TypeText(std::string_view name, const std::string& text) {
+void SetupDialog::TypeText(std::string_view name, const std::string& text) {
   Control& c = Find(name);
   if (c.number)
     c.number->Edit(text);
@@ -117,14 +116,14 @@ void TSetupTelescope::TypeText(std::string_view name, const std::string& text) {
     SetText(name, text);
 }
 
-void TSetupTelescope::SetChecked(std::string_view name, bool checked) {
+void SetupDialog::SetChecked(std::string_view name, bool checked) {
   Control& c = Find(name);
   if (c.checked == checked) return;
   c.checked = checked;
   Changed(std::string(name));
 }
 
-void TSetupTelescope::SetItemIndex(std::string_view name, int index) {
+void SetupDialog::SetItemIndex(std::string_view name, int index) {
   Control& c = Find(name);
   if (index < -1 || index >= static_cast<int>(c.items.size())) index = -1;
   if (c.itemIndex == index) return;
@@ -132,7 +131,7 @@ void TSetupTelescope::SetItemIndex(std::string_view name, int index) {
   Changed(std::string(name));
 }
 
-void TSetupTelescope::SetSpinValue(std::string_view name, int value) {
+void SetupDialog::SetSpinValue(std::string_view name, int value) {
   Control& c = Find(name);
   // The bounds hold even when they meet (the flip angle between two critical angles of 0).
   if (c.min <= c.max) value = std::clamp(value, c.min, c.max);
@@ -141,7 +140,7 @@ void TSetupTelescope::SetSpinValue(std::string_view name, int value) {
   Changed(std::string(name));
 }
 
-void TSetupTelescope::Changed(const std::string& name) {
+void SetupDialog::Changed(const std::string& name) {
   if (name == "CheckBoxAutoCOM") {
     const bool automatic = Checked(name);
     SetVisible("ComboBoxNumCOM", automatic);
@@ -179,14 +178,14 @@ void TSetupTelescope::Changed(const std::string& name) {
   }
 }
 
-void TSetupTelescope::ShowLoadedState() {
+void SetupDialog::ShowLoadedState() {
   for (const char* name :
        {"RadioGroupTypeMonture", "RadioGroupAlgorithmePointage", "RadioGroup_retournement",
         "RadioGroupEtatTelescope", "CheckBoxActivateBacklash", "CheckBoxActivatePEC"})
     Changed(name);
 }
 
-void TSetupTelescope::RedrawTubeAndFoot() {
+void SetupDialog::RedrawTubeAndFoot() {
   const bool north = Flatitude > 0;
   SetVisible("Image_Pied", north);
   SetVisible("Image_Pied_HemisphereSud", !north);
@@ -197,18 +196,18 @@ void TSetupTelescope::RedrawTubeAndFoot() {
   SetVisible("LabelTubeEst", !west);
 }
 
-void TSetupTelescope::HoldFlipAngle() {
+void SetupDialog::HoldFlipAngle() {
   Control& flip = Find("SpinEdit_Angle_horaire_Retournement");
   flip.min = SpinValue("SpinEdit_Angle_horaire_critique_Est");
   flip.max = SpinValue("SpinEdit_Angle_horaire_critique_Ouest");
   SetSpinValue("SpinEdit_Angle_horaire_Retournement", flip.value);
 }
 
-void TSetupTelescope::Refuse(const std::string& message) {
+void SetupDialog::Refuse(const std::string& message) {
   ui_.Inform(kRefusedFieldId, message);
 }
 
-std::optional<int64_t> TSetupTelescope::Return_PortCOM() const {
+std::optional<int64_t> SetupDialog::ChosenPort() const {
   const std::string text =
       Checked("CheckBoxAutoCOM") ? Text("ComboBoxNumCOM") : Text("NbreEditPortSerieForced");
   int64_t port = 0;
@@ -216,7 +215,7 @@ std::optional<int64_t> TSetupTelescope::Return_PortCOM() const {
   return port;
 }
 
-void TSetupTelescope::Click(std::string_view button) {
+void SetupDialog::Click(std::string_view button) {
   if (!Enabled(button)) return;
   try {
     if (button == "Button_Evaluer") {
@@ -252,7 +251,7 @@ void TSetupTelescope::Click(std::string_view button) {
   }
 }
 
-void TSetupTelescope::Evaluer() {
+void SetupDialog::Evaluer() {
   const auto outcome = config::Evaluate(Text("EditResolAlpha"), Text("EditResolDelta"));
   if (const auto* refusal = std::get_if<CalculatorRefusal>(&outcome)) {
     results_.reset();
@@ -266,7 +265,7 @@ void TSetupTelescope::Evaluer() {
   ShowCalculatorLabels(e.labels);
 }
 
-void TSetupTelescope::Actuel() {
+void SetupDialog::Actuel() {
   SetEnabled("Button_Utiliser", false);
   results_.reset();
   CurrentParameters f;
@@ -288,7 +287,7 @@ void TSetupTelescope::Actuel() {
   ShowCalculatorLabels(std::get<CalculatorLabels>(outcome));
 }
 
-void TSetupTelescope::ShowCalculatorLabels(const CalculatorLabels& l) {
+void SetupDialog::ShowCalculatorLabels(const CalculatorLabels& l) {
   SetText("LabelResolAlpha", l.resolAlpha);
   SetText("LabelVitSid", l.siderealAlpha);
   SetText("Label2VitCorrAlpha", l.corrAlpha);
@@ -301,7 +300,7 @@ void TSetupTelescope::ShowCalculatorLabels(const CalculatorLabels& l) {
   SetText("LabelVitPointRapideDelta", l.fastDelta);
 }
 
-void TSetupTelescope::Utiliser() {
+void SetupDialog::Utiliser() {
   // Only results "&Evaluer" computed are transferred.
   if (!results_) return;
   const CalculatorResults& r = *results_;
@@ -319,7 +318,7 @@ void TSetupTelescope::Utiliser() {
   SetText("Edit_V_Point_R_DEC", FixedText(r.fastDelta, 2));
 }
 
-void TSetupTelescope::ApplyLatitude() {
+void SetupDialog::ApplyLatitude() {
   struct Part {
     const char* field;
     const char* caption;
@@ -340,7 +339,7 @@ void TSetupTelescope::ApplyLatitude() {
   RedrawTubeAndFoot();
 }
 
-void TSetupTelescope::Ok() {
+void SetupDialog::Ok() {
   if (checkBeforeOk) {
     if (const std::optional<std::string> refusal = checkBeforeOk()) {
       Refuse(*refusal);
@@ -350,9 +349,9 @@ void TSetupTelescope::Ok() {
   result_ = platform::ModalResult::Ok;
 }
 
-void TSetupTelescope::SaveParameters(const std::string& path) {
+void SetupDialog::SaveParameters(const std::string& path) {
   SavedParameters v;
-  const std::optional<int64_t> port = Return_PortCOM();
+  const std::optional<int64_t> port = ChosenPort();
   if (!port || *port < 0 || *port > 255)
     return Refuse(
         FieldRefusalText("Numéro du port Série RS232", "un nombre de 0 à 255 est attendu."));
@@ -376,7 +375,7 @@ void TSetupTelescope::SaveParameters(const std::string& path) {
   SaveParameterFile(file, v);
 }
 
-void TSetupTelescope::LoadParameters(const std::string& path) {
+void SetupDialog::LoadParameters(const std::string& path) {
   const SavedParameters v = LoadParameterFile(IniFile(path));
   // A port field the search disabled keeps the port it found.
   if (v.port) {
@@ -396,14 +395,14 @@ void TSetupTelescope::LoadParameters(const std::string& path) {
   SetItemIndex("ComboBox_Accel_DEC", v.accelDEC);
 }
 
-const TSetupTelescope::Control* TSetupTelescope::Named(std::string_view name) const {
+const SetupDialog::Control* SetupDialog::Named(std::string_view name) const {
   if (name.empty()) return nullptr;
   for (const Control& c : controls_)
     if (c.spec->name == name) return &c;
   return nullptr;
 }
 
-platform::FormLook TSetupTelescope::Look() const {
+platform::FormLook SetupDialog::Look() const {
   platform::FormLook look;
   look.id = kDialogId;
   look.caption = caption_;
@@ -412,7 +411,7 @@ platform::FormLook TSetupTelescope::Look() const {
   return look;
 }
 
-std::vector<platform::FormControl> TSetupTelescope::Controls() const {
+std::vector<platform::FormControl> SetupDialog::Controls() const {
   using platform::FormControlKind;
   std::vector<platform::FormControl> out;
   out.reserve(controls_.size());
@@ -487,24 +486,24 @@ std::vector<platform::FormControl> TSetupTelescope::Controls() const {
   return out;
 }
 
-void TSetupTelescope::PageSelected(const std::string& page) {
+void SetupDialog::PageSelected(const std::string& page) {
   const Control* c = Named(page);
   if (c != nullptr && c->spec->kind == ControlKind::Page) ShowPage(page);
 }
 
-void TSetupTelescope::TextTyped(const std::string& name, const std::string& text) {
+void SetupDialog::TextTyped(const std::string& name, const std::string& text) {
   if (Named(name) != nullptr) TypeText(name, text);
 }
 
-void TSetupTelescope::FocusLeft(const std::string& name) {
+void SetupDialog::FocusLeft(const std::string& name) {
   if (const Control* c = Named(name); c != nullptr && c->number) c->number->Exit();
 }
 
-void TSetupTelescope::CheckSet(const std::string& name, bool checked) {
+void SetupDialog::CheckSet(const std::string& name, bool checked) {
   if (Named(name) != nullptr) SetChecked(name, checked);
 }
 
-void TSetupTelescope::ItemSelected(const std::string& name, int index) {
+void SetupDialog::ItemSelected(const std::string& name, int index) {
   const Control* c = Named(name);
   if (c == nullptr) return;
   SetItemIndex(name, index);
@@ -513,25 +512,25 @@ void TSetupTelescope::ItemSelected(const std::string& name, int index) {
     SetText(name, c->items[static_cast<size_t>(index)]);
 }
 
-void TSetupTelescope::SpinSet(const std::string& name, int value) {
+void SetupDialog::SpinSet(const std::string& name, int value) {
   if (Named(name) != nullptr) SetSpinValue(name, value);
 }
 
-void TSetupTelescope::ButtonClicked(const std::string& name) {
+void SetupDialog::ButtonClicked(const std::string& name) {
   if (Named(name) != nullptr) Click(name);
 }
 
-std::string TSetupTelescope::Prompt() const {
+std::string SetupDialog::Prompt() const {
   return Format(
       "Firmware AD %s, DEC %s ; port COM %s", Text("LabelFirmwareAD"), Text("LabelFirmwareDEC"),
       Checked("CheckBoxAutoCOM") ? Text("ComboBoxNumCOM") : Text("NbreEditPortSerieForced"));
 }
 
-std::vector<platform::DialogChoice> TSetupTelescope::Choices() const {
+std::vector<platform::DialogChoice> SetupDialog::Choices() const {
   return {{"ok", "&OK", Enabled("Button1")}, {"cancel", "&Annuler", Enabled("Button2")}};
 }
 
-void TSetupTelescope::Choose(int index) {
+void SetupDialog::Choose(int index) {
   Click(index == 0 ? "Button1" : "Button2");
 }
 

@@ -1,4 +1,4 @@
-// TSetupTelescope, the driver's configuration dialog, as a model: eight pages of controls held
+// SetupDialog, the driver's configuration dialog, as a model: eight pages of controls held
 // as one declarative table (setup/setup_dialog_layout.cpp), the rules between the fields, the
 // speed calculator, the latitude that chooses the hemisphere pictures and the parameter save
 // file. It stores nothing in the settings store itself: the configuration entry fills it, shows
@@ -137,7 +137,7 @@ struct AxisControlNames {
 };
 AxisControlNames AxisControls(std::string_view suffix);
 
-class TSetupTelescope final : public platform::FormDialog {
+class SetupDialog final : public platform::FormDialog {
  public:
   static constexpr const char* kDialogId = "setup";
   static constexpr const char* kLogQuestionId = "log_file";
@@ -165,7 +165,7 @@ class TSetupTelescope final : public platform::FormDialog {
 
   // Create(owner, latitude): `latitude` radians (Flatitude); `documentsFolder` for the log
   // check box's hint. `creating` is set.
-  TSetupTelescope(platform::Ui& ui, double latitude, const std::string& documentsFolder);
+  SetupDialog(platform::Ui& ui, double latitude, const std::string& documentsFolder);
 
   // The whole state, in layout order.
   const std::vector<Control>& State() const { return controls_; }
@@ -206,9 +206,9 @@ class TSetupTelescope final : public platform::FormDialog {
   // A button pressed (by name: "Button_Evaluer", "ButtonApplyLatLong", "Button1", ...).
   void Click(std::string_view button);
 
-  // Return_PortCOM: the drop-down's text when CheckBoxAutoCOM is checked, else the forced
+  // ChosenPort: the drop-down's text when CheckBoxAutoCOM is checked, else the forced
   // port's; nothing when that text is not a whole number.
-  std::optional<int64_t> Return_PortCOM() const;
+  std::optional<int64_t> ChosenPort() const;
 
   // The calculator's results, when "&Evaluer" computed them.
   const std::optional<CalculatorResults>& Results() const { return results_; }

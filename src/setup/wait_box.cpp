@@ -4,12 +4,11 @@
 
 namespace zelt::link {
 
-TProcessingBox::TProcessingBox(platform::Ui& ui, std::string message)
-    : ui_(ui), panel1_(std::move(message)) {}
+WaitBox::WaitBox(platform::Ui& ui, std::string message) : ui_(ui), panel1_(std::move(message)) {}
 
-TProcessingBox::~TProcessingBox() = default;
+WaitBox::~WaitBox() = default;
 
-void TProcessingBox::Show() {
+void WaitBox::Show() {
   if (window_) {
     Refresh();
     return;
@@ -17,11 +16,11 @@ void TProcessingBox::Show() {
   window_ = ui_.ShowWaitBox(Look());
 }
 
-void TProcessingBox::Refresh() {
+void WaitBox::Refresh() {
   if (window_) window_->Update(Look());
 }
 
-platform::WaitBoxLook TProcessingBox::Look() const {
+platform::WaitBoxLook WaitBox::Look() const {
   return {panel1_, labelStatus_, width_, kClientHeight, kFontHeight};
 }
 

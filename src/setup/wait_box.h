@@ -1,4 +1,4 @@
-// TProcessingBox, the wait box, as a model: a borderless, always-on-top, centred box without
+// WaitBox, the wait box, as a model: a borderless, always-on-top, centred box without
 // title-bar buttons whose panel Panel1 shows one message while the caller works, with the
 // label LabelStatus under it. It is not modal. The caller creates it, shows it, repaints it
 // after a change, does its work and destroys it, which closes it (errors included).
@@ -13,7 +13,7 @@
 
 namespace zelt::link {
 
-class TProcessingBox {
+class WaitBox {
  public:
   // Pixels: the client area (the width may be changed before showing), the font height of
   // Panel1 and the place of LabelStatus in it.
@@ -24,10 +24,10 @@ class TProcessingBox {
   static constexpr int kLabelStatusTop = 44;
 
   // Panel1 := message, LabelStatus := "". Not shown yet.
-  TProcessingBox(platform::Ui& ui, std::string message);
-  ~TProcessingBox();
-  TProcessingBox(const TProcessingBox&) = delete;
-  TProcessingBox& operator=(const TProcessingBox&) = delete;
+  WaitBox(platform::Ui& ui, std::string message);
+  ~WaitBox();
+  WaitBox(const WaitBox&) = delete;
+  WaitBox& operator=(const WaitBox&) = delete;
 
   const std::string& Panel1() const { return panel1_; }
   const std::string& LabelStatus() const { return labelStatus_; }

@@ -11,7 +11,7 @@ namespace zelt::timing {
 
 // What one opening's worker and the timer share. It outlives whichever of them ends first, so
 // neither ever uses a released ticker or end signal.
-struct THiResTimer::WorkerShared {
+struct HiResTimer::WorkerShared {
   std::shared_ptr<platform::HiResTicker> ticker;  // set before the worker starts
   bool stop = false;                              // guarded by the owner's lock_
 
@@ -38,10 +38,10 @@ struct THiResTimer::WorkerShared {
   }
 };
 
-THiResTimer::THiResTimer(platform::MainThread& mainThread, platform::HiResBackend& backend)
+HiResTimer::HiResTimer(platform::MainThread& mainThread, platform::HiResBackend& backend)
     : mainThread_(mainThread), backend_(backend) {}
 
-THiResTimer::~THiResTimer() {
+HiResTimer::~HiResTimer() {
   Shutdown();
   // Left only when destroyed from its own handler: that worker ends without touching the timer.
   for (Worker& worker : retired_) {
@@ -49,59 +49,59 @@ THiResTimer::~THiResTimer() {
   }
 }
 
-bool THiResTimer::Enabled() const {
+bool HiResTimer::Enabled() const {
   std::lock_guard<std::mutex> guard(lock_);
   return enabled_;
 }
 
-void THiResTimer::SetEnabled(bool enabled) {
+void HiResTimer::SetEnabled(bool enabled) {
   std::unique_lock<std::mutex> guard(lock_);
   if (enabled_ == enabled) return;
   enabled_ = enabled;
   UpdateTimer(guard);
 }
 
-int32_t THiResTimer::Interval() const {
+int32_t HiResTimer::Interval() const {
   std::lock_guard<std::mutex> guard(lock_);
   return interval_;
 }
 
-void THiResTimer::SetInterval(int32_t intervalMs) {
+void HiResTimer::SetInterval(int32_t intervalMs) {
   std::unique_lock<std::mutex> guard(lock_);
   if (interval_ == intervalMs) return;
   interval_ = intervalMs;
   UpdateTimer(guard);
 }
 
-void THiResTimer::SetFirstTick(int64_t firstTickUs) {
+void HiResTimer::SetFirstTick(int64_t firstTickUs) {
   std::lock_guard<std::mutex> guard(lock_);
   firstTickUs_ = firstTickUs;
 }
 
-int32_t THiResTimer::Resolution() const {
+int32_t HiResTimer::Resolution() const {
   std::lock_guard<std::mutex> guard(lock_);
   return resolution_;
 }
 
-void THiResTimer::SetResolution(int32_t resolutionMs) {
+void HiResTimer::SetResolution(int32_t resolutionMs) {
   std::unique_lock<std::mutex> guard(lock_);
   if (resolution_ == resolutionMs) return;
   resolution_ = resolutionMs;
   UpdateTimer(guard);
 }
 
-void THiResTimer::SetOnTimer(Handler handler) {
+void HiResTimer::SetOnTimer(Handler handler) {
   if (!handler) SetEnabled(false);
   std::lock_guard<std::mutex> guard(lock_);
   std::swap(onTimer_, handler);  // the old handler is released after the lock
 }
 
-bool THiResTimer::HasOnTimer() const {
+bool HiResTimer::HasOnTimer() const {
   std::lock_guard<std::mutex> guard(lock_);
   return static_cast<bool>(onTimer_);
 }
 
-void THiResTimer::Shutdown() noexcept {
+void HiResTimer::Shutdown() noexcept {
   std::vector<Worker> toJoin;
   try {
     std::lock_guard<std::mutex> guard(lock_);
@@ -126,7 +126,7 @@ void THiResTimer::Shutdown() noexcept {
   JoinWorkers(toJoin);
 }
 
-void THiResTimer::Abandon() noexcept {
+void HiResTimer::Abandon() noexcept {
   try {
     std::lock_guard<std::mutex> guard(lock_);
     shutDown_ = true;
@@ -144,7 +144,7 @@ void THiResTimer::Abandon() noexcept {
   }
 }
 
-void THiResTimer::UpdateTimer(std::unique_lock<std::mutex>& guard) {
+void HiResTimer::UpdateTimer(std::unique_lock<std::mutex>& guard) {
   std::vector<Worker> toJoin;
   toJoin.reserve(retired_.size() + 1);
   CloseTimer(toJoin);
@@ -159,7 +159,7 @@ void THiResTimer::UpdateTimer(std::unique_lock<std::mutex>& guard) {
   if (error) std::rethrow_exception(error);
 }
 
-void THiResTimer::CloseTimer(std::vector<Worker>& toJoin) {
+void HiResTimer::CloseTimer(std::vector<Worker>& toJoin) {
   const std::thread::id caller = std::this_thread::get_id();
   if (current_) {
     current_->shared->stop = true;
@@ -183,7 +183,7 @@ void THiResTimer::CloseTimer(std::vector<Worker>& toJoin) {
   }
 }
 
-void THiResTimer::OpenTimer() {
+void HiResTimer::OpenTimer() {
   if (shutDown_ || interval_ <= 0 || !enabled_ || !onTimer_) return;
   if (resolution_ < 0) RaiseRangeError();
   std::shared_ptr<WorkerShared> shared;
@@ -205,7 +205,7 @@ void THiResTimer::OpenTimer() {
   }
   if (!shared->ticker) throw EHiResTimer(kHiResTimerText);
   try {
-    worker->thread = std::thread(&THiResTimer::WorkerBody, shared, this, &backend_);
+    worker->thread = std::thread(&HiResTimer::WorkerBody, shared, this, &backend_);
   } catch (...) {
     shared->ticker->Stop();
     throw EHiResTimer(kHiResTimerText);
@@ -214,7 +214,7 @@ void THiResTimer::OpenTimer() {
   current_ = std::move(worker);
 }
 
-void THiResTimer::JoinWorkers(std::vector<Worker>& workers) noexcept {
+void HiResTimer::JoinWorkers(std::vector<Worker>& workers) noexcept {
   using namespace std::chrono_literals;
   for (Worker& worker : workers) {
     try {
@@ -230,14 +230,14 @@ void THiResTimer::JoinWorkers(std::vector<Worker>& workers) noexcept {
   workers.clear();
 }
 
-THiResTimer::Handler THiResTimer::CurrentHandler(const WorkerShared& shared) const {
+HiResTimer::Handler HiResTimer::CurrentHandler(const WorkerShared& shared) const {
   std::lock_guard<std::mutex> guard(lock_);
   if (shared.stop) return {};  // closed: no handler starts after the closer left the lock
   return onTimer_;
 }
 
-void THiResTimer::WorkerBody(std::shared_ptr<WorkerShared> shared, THiResTimer* owner,
-                             platform::HiResBackend* backend) {
+void HiResTimer::WorkerBody(std::shared_ptr<WorkerShared> shared, HiResTimer* owner,
+                            platform::HiResBackend* backend) {
   try {
     backend->PrepareWorkerThread();
     // Once stopped, the owner may be gone: WaitTick is the last thing looked at.

@@ -1,4 +1,4 @@
-// THiResTimer: a millisecond timer whose handler runs on its own worker thread, independent of
+// HiResTimer: a millisecond timer whose handler runs on its own worker thread, independent of
 // the user-interface message loop. The pulse-guiding timers derive from it.
 //
 // Life cycle: closed (no worker) until Enabled, Interval > 0 and a handler are all there; then
@@ -59,15 +59,15 @@ inline constexpr const char* kHiResEndEventText =
 inline constexpr const char* kHiResTimerText =
     "THiResTimer-> Unable to create a timer: Out of resources!";
 
-class THiResTimer {
+class HiResTimer {
  public:
-  using Handler = std::function<void(THiResTimer& sender)>;
+  using Handler = std::function<void(HiResTimer& sender)>;
 
   // `mainThread` tells which thread may pump messages while it waits for a worker.
-  THiResTimer(platform::MainThread& mainThread, platform::HiResBackend& backend);
-  virtual ~THiResTimer();
-  THiResTimer(const THiResTimer&) = delete;
-  THiResTimer& operator=(const THiResTimer&) = delete;
+  HiResTimer(platform::MainThread& mainThread, platform::HiResBackend& backend);
+  virtual ~HiResTimer();
+  HiResTimer(const HiResTimer&) = delete;
+  HiResTimer& operator=(const HiResTimer&) = delete;
 
   // The setters do nothing when the value is unchanged; otherwise they store it and reopen the
   // timer, raising EHiResTimer when it cannot be opened, or a range error for a negative
@@ -114,7 +114,7 @@ class THiResTimer {
   void OpenTimer();
   void JoinWorkers(std::vector<Worker>& workers) noexcept;
   Handler CurrentHandler(const WorkerShared& shared) const;
-  static void WorkerBody(std::shared_ptr<WorkerShared> shared, THiResTimer* owner,
+  static void WorkerBody(std::shared_ptr<WorkerShared> shared, HiResTimer* owner,
                          platform::HiResBackend* backend);
 
   platform::MainThread& mainThread_;

@@ -18,7 +18,7 @@
 namespace zelt::connection {
 namespace {
 
-using config::TSetupTelescope;
+using config::SetupDialog;
 using test::SimDriver;
 
 SimDriver::Options Closed(std::vector<std::string> simArguments = {}) {
@@ -45,17 +45,17 @@ class Entry {
 
   // Runs the entry; `onSetup` acts on the setup dialog while it is shown, then OK is pressed
   // unless it closed the dialog itself.
-  void Run(const std::function<void(TSetupTelescope&)>& onSetup = {}) {
+  void Run(const std::function<void(SetupDialog&)>& onSetup = {}) {
     ui.whileModal = [&](platform::ModalDialog& dialog) {
       if (dialog.DialogId() == "port_search") {
         if (cancelSearch) dialog.Choose(0);
         return;
       }
-      auto& setup = dynamic_cast<TSetupTelescope&>(dialog);
+      auto& setup = dynamic_cast<SetupDialog&>(dialog);
       if (onSetup) onSetup(setup);
       if (setup.Result() == platform::ModalResult::None) setup.Choose(0);
     };
-    Init_telescope_Panel(places);
+    EnterConfiguration(places);
   }
 
   bool Stored(const char* name) { return store()->Exists(name); }
@@ -87,7 +87,7 @@ TEST(ConfigurationEntry, AutomaticSearchFoundAndOkStoresEveryRow) {
   Entry e(Closed());
   std::string firmwareAD, firmwareDEC, port, caption;
   bool portEnabled = true;
-  e.Run([&](TSetupTelescope& d) {
+  e.Run([&](SetupDialog& d) {
     firmwareAD = d.Text("LabelFirmwareAD");
     firmwareDEC = d.Text("LabelFirmwareDEC");
     port = d.Text("ComboBoxNumCOM");
@@ -226,7 +226,7 @@ TEST(ConfigurationEntry, SearchFailedAndYesShowsTheDialogWithoutVersions) {
   e.ui.Answer(kSearchQuestionId, "yes");
   std::string firmware;
   bool portEnabled = false;
-  e.Run([&](TSetupTelescope& d) {
+  e.Run([&](SetupDialog& d) {
     firmware = d.Text("LabelFirmwareAD") + "/" + d.Text("LabelFirmwareDEC");
     portEnabled = d.Enabled("ComboBoxNumCOM");
   });
@@ -240,7 +240,7 @@ TEST(ConfigurationEntry, FixedPortThatIsSilent) {
   e.store()->WriteInteger("Port", 7);
   e.store()->WriteBool("FindAutoPort", false);
   std::string firmware, forced;
-  e.Run([&](TSetupTelescope& d) {
+  e.Run([&](SetupDialog& d) {
     firmware = d.Text("LabelFirmwareAD") + "/" + d.Text("LabelFirmwareDEC");
     forced = d.Text("NbreEditPortSerieForced");
   });
@@ -263,7 +263,7 @@ TEST(ConfigurationEntry, FixedPortThatAnswersShowsTheControllersOwnParameters) {
   e.store()->WriteBool("FindAutoPort", false);
   std::string guide, resol;
   int accel = -1;
-  e.Run([&](TSetupTelescope& d) {
+  e.Run([&](SetupDialog& d) {
     guide = d.Text("Edit_V_Guidage_AD");
     resol = d.Text("Edit_Resol_DEC");
     accel = d.ItemIndex("ComboBox_Accel_AD");
@@ -280,7 +280,7 @@ TEST(ConfigurationEntry, ThePortHeldByTheConnectionIsLeftAlone) {
   e.store()->WriteInteger("Port", 1);
   e.store()->WriteBool("FindAutoPort", false);
   const size_t ordersBefore = e.sim.AllOrders().size();
-  e.Run([](TSetupTelescope& d) { d.Click("Button_Ecrire"); });
+  e.Run([](SetupDialog& d) { d.Click("Button_Ecrire"); });
   const std::string busy =
       "\nLe port COM 1 ne s'est pas ouvert : il est utilisé par un autre programme.";
   EXPECT_EQ(e.ui.messages,
@@ -305,7 +305,7 @@ TEST(ConfigurationEntry, CancelStoresNothing) {
   const std::string fileBefore = e.FileText();
   e.sim.state().position.SetTubeWest(true);  // memory that differs from the store
   e.sim.state().settings.SpeedIntZELT.DIR_DEC = true;
-  e.Run([](TSetupTelescope& d) {
+  e.Run([](SetupDialog& d) {
     d.SetText("Edit_Resol_AD", "9216000");
     d.SetItemIndex("RadioGroupEtatTelescope", 1);
     d.SetChecked("CheckBox_DIR_DEC", true);
@@ -323,7 +323,7 @@ TEST(ConfigurationEntry, CancelStoresNothing) {
 TEST(ConfigurationEntry, AFieldThatCannotBeStoredRefusesOk) {
   Entry e(Closed());
   int shown = 0;
-  e.Run([&](TSetupTelescope& d) {
+  e.Run([&](SetupDialog& d) {
     if (++shown == 1) {
       d.SetText("NumberEditWriteTimeOutms", "70000");
       d.Choose(0);
@@ -362,7 +362,7 @@ TEST(ConfigurationEntry, SiteRoundTripsToTheHundredthOfASecond) {
   for (size_t i = 0; i < std::size(longitudes); ++i) {
     const Site& lo = longitudes[i];
     const Site& la = latitudes[i];
-    e.Run([&](TSetupTelescope& d) {
+    e.Run([&](SetupDialog& d) {
       for (int k = 0; k < 4; ++k) {
         d.SetText(longFields[k], lo.parts[k]);
         d.SetText(latFields[k], la.parts[k]);
@@ -376,7 +376,7 @@ TEST(ConfigurationEntry, SiteRoundTripsToTheHundredthOfASecond) {
     EXPECT_EQ(e.Float("Longitude"), expected);
     std::vector<std::string> shownLong, shownLat;
     bool east = false, south = false;
-    e.Run([&](TSetupTelescope& d) {
+    e.Run([&](SetupDialog& d) {
       for (int k = 0; k < 4; ++k) {
         shownLong.push_back(d.Text(longFields[k]));
         shownLat.push_back(d.Text(latFields[k]));

@@ -37,7 +37,7 @@ void Configure(SimDriver& sim, bool search) {
 
 bool Start(SimDriver& sim) {
   int32_t interval = 0;
-  return sim.state().connection.InitCodeurs(interval, 0, 0.8, 0.1);
+  return sim.state().connection.StartUp(interval, 0, 0.8, 0.1);
 }
 
 using test::UpdateError;
@@ -51,16 +51,16 @@ TEST(ConnectionWithSimulator, SearchAndFixedPortBothConnectPollCloseAndReconnect
     Connection& connection = sim.state().connection;
     for (int i = 0; i < 2; ++i) {
       sim.state().clock.Sleep(300);
-      ASSERT_TRUE(connection.RetrieveDataAlphaDelta());
+      ASSERT_TRUE(connection.UpdatePosition());
     }
     // The simulator tracks: the star stays where the calibration put it.
     EXPECT_NEAR(sim.state().position.Position().Alpha, 2.0, 1e-4);
     EXPECT_NEAR(sim.state().position.Position().Delta, 0.4, 1e-6);
-    connection.CloseCodeurs();
+    connection.Shutdown();
     EXPECT_FALSE(connection.IsOpen());
     // Connected again after the close.
     ASSERT_TRUE(Start(sim));
-    EXPECT_TRUE(connection.RetrieveDataAlphaDelta());
+    EXPECT_TRUE(connection.UpdatePosition());
   }
 }
 
@@ -79,7 +79,7 @@ TEST(ConnectionWithSimulator, ThePeriodicUpdateRunsDuringAGuidingPulse) {
   for (int i = 0; i < 3; ++i) {
     sim.state().clock.Sleep(300);
     ASSERT_TRUE(state.pulses.IsPulseGuiding());
-    ASSERT_TRUE(state.connection.RetrieveDataAlphaDelta());
+    ASSERT_TRUE(state.connection.UpdatePosition());
   }
   const double elapsedS =
       std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
@@ -96,7 +96,7 @@ TEST(ConnectionWithSimulator, ThePeriodicUpdateRunsDuringAGuidingPulse) {
   EXPECT_LE(moved, radiansPerSecond * elapsedS + readingGap + 2 * step);
   EXPECT_GE(moved, radiansPerSecond * 0.9 - readingGap);
   EXPECT_EQ(UpdateError(state.connection), "");
-  state.connection.CloseCodeurs();
+  state.connection.Shutdown();
 }
 
 TEST(ConnectionWithSimulator, AnOldFirmwareIsRefusedAfterTheVersionReads) {
@@ -130,7 +130,7 @@ TEST(ConnectionWithSimulator, ASilentControllerStopsTheTimersAndTheCloseWorks) {
   EXPECT_EQ(UpdateError(connection), std::string(kUpdateErrorPrefix) + kPortSilentText);
   EXPECT_FALSE(sim.state().backlashTimer.Running());
   sim.Signal(SIGCONT);
-  connection.CloseCodeurs();
+  connection.Shutdown();
   EXPECT_FALSE(connection.IsOpen());
 }
 
@@ -139,11 +139,11 @@ TEST(ConnectionWithSimulator, AControllerUnpluggedMidConnectionIsReportedAndClos
   Configure(sim, false);
   ASSERT_TRUE(Start(sim));
   Connection& connection = sim.state().connection;
-  ASSERT_TRUE(connection.RetrieveDataAlphaDelta());
+  ASSERT_TRUE(connection.UpdatePosition());
   sim.StopSimulator();
   const std::string error = UpdateError(connection);
   EXPECT_EQ(error.rfind(kUpdateErrorPrefix, 0), 0u) << error;
-  connection.CloseCodeurs();
+  connection.Shutdown();
   EXPECT_FALSE(connection.IsOpen());
 }
 

@@ -185,9 +185,9 @@ TEST(Goto, AGotoAskedWhileAnAxisMovesLandsOnTheTarget) {
   Quicken(state);
   Site(state, false, 0.8);
   host::CalibrateOn(state, RaAt(state, -0.3), 0.5);
-  state.axes.MoveTelescope(3, 0, false);  // Alpha at the fast pointing speed
+  state.axes.StartManualMove(3, 0, false);  // Alpha at the fast pointing speed
   state.waiter.WaitWhile("goto test", [] { return true; }, {300});
-  ASSERT_TRUE(state.axes.IsZELTSlewing(0));
+  ASSERT_TRUE(state.axes.AxisMoving(0));
   double ra = RaAt(state, 0.2);
   const double targetRa = ra;
   ASSERT_EQ(state.slewing->Start(ra, 0.6, state.settings.Latitude, kLongitude), SlewStart::Started);

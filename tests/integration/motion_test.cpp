@@ -173,11 +173,11 @@ TEST(Stops, RecordedSpeedDecidesHowAnAxisStops) {
     DriverState& state = sim.state();
     test::AxisControlProbe::SetMoveSpeeds(state.axes, c.speeds);
     if (c.before) c.before(state);
-    state.axes.STOPTelescope(c.stopAlpha, c.stopDelta);
+    state.axes.StopAxes(c.stopAlpha, c.stopDelta);
     EXPECT_EQ(Actions(sim), c.expected);
     // A stop by StopOrder returns once the axis is idle.
     if (c.stoppedAxis >= 0) {
-      EXPECT_FALSE(state.axes.IsZELTSlewing(c.stoppedAxis));
+      EXPECT_FALSE(state.axes.AxisMoving(c.stoppedAxis));
     }
     EXPECT_EQ(state.axes.StopPending(), 0);
     const Strings log = sim.LogTexts();
@@ -188,7 +188,7 @@ TEST(Stops, RecordedSpeedDecidesHowAnAxisStops) {
 
 TEST(Stops, StopAllEndsTrackingAndDeltaRate) {
   SimDriver sim;
-  sim.state().axes.STOP_ALL_Telescope();
+  sim.state().axes.HaltTracking();
   EXPECT_EQ(Actions(sim), (Strings{"0 StopTracking", "1 SetRate 00 00 00 00 00"}));
   const Strings log = sim.LogTexts();
   EXPECT_TRUE(Contains(log, "(STOP_ALL_Telescope) Enter"));
@@ -203,7 +203,7 @@ TEST(Stops, SilentControllerRaisesAndReleasesTheStopCount) {
   DriverState& state = sim.state();
   test::AxisControlProbe::SetMoveSpeeds(state.axes, {0, 0});
   try {
-    state.axes.STOPTelescope(false, true);
+    state.axes.StopAxes(false, true);
     ADD_FAILURE() << "no error";
   } catch (const DriverError& e) {
     EXPECT_STREQ(e.what(), kNoStatusText);
@@ -228,11 +228,11 @@ TEST(Stops, SilentControllerRaisesAndReleasesTheStopCount) {
 TEST(RelativeMoves, StepMovesOfOneAxisAndBoth) {
   SimDriver sim;
   DriverState& state = sim.state();
-  state.axes.TelescopeMoveAxe(1, -300);
+  state.axes.MoveAxis(1, -300);
   EXPECT_TRUE(Sent(sim, " 0xE1 0x70 0x00 0x00 0x01 0x2C 0x00 0x10 0x0E"));
-  state.axes.TelescopeMoveAxe(0, 0);
+  state.axes.MoveAxis(0, 0);
   // Delta goes first; each waits until its axis has finished the previous move.
-  state.axes.TelescopeMove(100, -2000);
+  state.axes.MoveAxes(100, -2000);
   EXPECT_EQ(Actions(sim), (Strings{"1 MoveSteps 80 00 01 2C", "1 MoveSteps 80 00 07 D0",
                                    "0 MoveSteps 00 00 00 64"}));
   const Strings log = sim.LogTexts();
@@ -292,9 +292,9 @@ TEST(AxisWaits, AnAxisThatNeverComesToRestEndsTheWaitWithAnError) {
   DriverState& state = sim.state();
   state.axes.SetWaitBounds(300, 300);
   for (const auto& order : std::vector<std::function<void()>>{
-           [&] { state.axes.MoveTelescope(3, kSlowPointingSpeed, false); },
-           [&] { state.axes.TelescopeMoveAxe(link::kAlphaAxis, 1000); },
-           [&] { state.axes.STOP_ALL_Telescope(); }}) {
+           [&] { state.axes.StartManualMove(3, kSlowPointingSpeed, false); },
+           [&] { state.axes.MoveAxis(link::kAlphaAxis, 1000); },
+           [&] { state.axes.HaltTracking(); }}) {
     try {
       order();
       ADD_FAILURE() << "no error";

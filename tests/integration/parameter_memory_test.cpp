@@ -34,14 +34,14 @@ TEST(ParameterMemoryWithSimulator, AWriteSurvivesARestartAndReadsBack) {
   };
   {
     SimDriver sim(WithState(stateFile));
-    config::TSetupTelescope dialog(ui, 0.8, folder.path());
+    config::SetupDialog dialog(ui, 0.8, folder.path());
     dialog.SetText("ComboBoxNumCOM", "1");
     for (const auto& [field, text] : written) dialog.SetText(field, text);
     dialog.SetItemIndex("ComboBox_Accel_AD", -1);
     dialog.SetItemIndex("ComboBox_Accel_DEC", 3);
     dialog.SetChecked("CheckBox_DIR_AD", true);
     dialog.SetItemIndex("RadioGroup_Raquette", 1);
-    Button_EcrireClick(sim.state().link.exchange(), ui, sim.state().waiter, dialog);
+    WriteMemoryClicked(sim.state().link.exchange(), ui, sim.state().waiter, dialog);
     EXPECT_TRUE(ui.messages.empty());
     size_t writes = 0;
     for (const SimDriver::Order& order : sim.Actions())
@@ -49,9 +49,9 @@ TEST(ParameterMemoryWithSimulator, AWriteSurvivesARestartAndReadsBack) {
     EXPECT_EQ(writes, 20u);
   }
   SimDriver sim(WithState(stateFile));
-  config::TSetupTelescope dialog(ui, 0.8, folder.path());
+  config::SetupDialog dialog(ui, 0.8, folder.path());
   dialog.SetText("ComboBoxNumCOM", "1");
-  Button_LireClick(sim.state().link.exchange(), ui, dialog);
+  ReadMemoryClicked(sim.state().link.exchange(), ui, dialog);
   for (const auto& [field, text] : written) {
     EXPECT_EQ(dialog.Text(field), text) << field;
   }

@@ -33,9 +33,9 @@ TEST(PortSearchWithSimulator, FindsTheControllerAfterAMissingPort) {
   SimDriver sim(options);
   test::ScriptedUi ui;
   bool cancelled = true;
-  TForm_scan_zelt window(sim.state().link.exchange(), {"2", "1"}, 0, 500, cancelled);
+  SearchWindow window(sim.state().link.exchange(), {"2", "1"}, 0, 500, cancelled);
   EXPECT_EQ(window.Show(ui), platform::ModalResult::Ok);
-  EXPECT_TRUE(window.Found_ZELT());
+  EXPECT_TRUE(window.ControllerFound());
   EXPECT_EQ(window.NumCom(), 1);
   EXPECT_FALSE(cancelled);
   EXPECT_EQ(StatusOrders(sim), 1u);
@@ -61,10 +61,10 @@ TEST(PortSearchWithSimulator, ASlowControllerIsNotPassedOverForAQuickOneAfterIt)
   ::setenv("ZELT32_PORTS_DIR", ports.c_str(), 1);
   test::ScriptedUi ui;
   bool cancelled = true;
-  TForm_scan_zelt window(sim.state().link.exchange(), {"1", "2"}, 0, 500, cancelled);
+  SearchWindow window(sim.state().link.exchange(), {"1", "2"}, 0, 500, cancelled);
   EXPECT_EQ(window.Show(ui), platform::ModalResult::Ok);
   ::setenv("ZELT32_PORTS_DIR", restore.c_str(), 1);
-  EXPECT_TRUE(window.Found_ZELT());
+  EXPECT_TRUE(window.ControllerFound());
   EXPECT_EQ(window.NumCom(), 1);
   // COM2 was probed meanwhile and answered its first order.
   EXPECT_EQ(StatusOrders(sim), 1u);
@@ -77,14 +77,14 @@ TEST(PortSearchWithSimulator, CancelOnASilentControllerStopsTheProbeUnderWay) {
   SimDriver sim(options);
   test::ScriptedUi ui;
   bool cancelled = false;
-  TForm_scan_zelt window(sim.state().link.exchange(), {"1", "2"}, 0, 500, cancelled);
+  SearchWindow window(sim.state().link.exchange(), {"1", "2"}, 0, 500, cancelled);
   ui.whileModal = [&](platform::ModalDialog& dialog) {
     if (dialog.Prompt() == "Recherche ZELT32 sur COM 1" && StatusOrders(sim) > 0 &&
-        window.Button_Cancel_Enabled())
+        window.CancelEnabled())
       dialog.Choose(0);
   };
   EXPECT_EQ(window.Show(ui), platform::ModalResult::Ok);
-  EXPECT_FALSE(window.Found_ZELT());
+  EXPECT_FALSE(window.ControllerFound());
   EXPECT_TRUE(cancelled);
   // The cancel cut the exchange under way: one attempt written at most after the first.
   EXPECT_LE(StatusOrders(sim), 2u);

@@ -182,7 +182,7 @@ TEST_F(RatesSim, BacklashOvershootThenTakeUpAfterTheAxesStopAndThePause) {
   b.Backlash_Pause = 1000;
   b.stepsAlpha = b.stepsDelta = BacklashStepCounts(4608000, 4608000, 20).alpha;
   const BacklashResult r = state.backlash.Apply(-10000, 0, {});
-  state.axes.TelescopeMove(r.alphaSteps, r.deltaSteps);
+  state.axes.MoveAxes(r.alphaSteps, r.deltaSteps);
   state.backlash.Start(state.axes.Decide());
   const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(20);
   while (state.backlashTimer.Running() && std::chrono::steady_clock::now() < deadline) {

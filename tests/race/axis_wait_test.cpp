@@ -53,7 +53,7 @@ class BusyForPolls {
 TEST(AxisWait, MoveWaitsUntilTheControllerReportsIdle) {
   test::ScriptedController driver;
   BusyForPolls controller(driver, 5);
-  driver.state->axes.MoveTelescope(1, 0, false);
+  driver.state->axes.StartManualMove(1, 0, false);
   ASSERT_TRUE(controller.Join());
   const Strings orders = driver.Orders(true);
   ASSERT_GE(orders.size(), 6u);
@@ -87,7 +87,7 @@ TEST(AxisWait, StopFromAPulseWorkerLeavesTheHostTimersToTheHostThread) {
     timer->Timer()->SetEnabled(true);
   }
   test::AxisControlProbe::SetMoveSpeeds(state.axes, {2, 2});
-  std::thread worker([&] { state.axes.STOPTelescope(false, true); });
+  std::thread worker([&] { state.axes.StopAxes(false, true); });
   worker.join();
   EXPECT_TRUE(state.backlashTimer.Running());
   EXPECT_TRUE(state.slew.delayTimer().Running());
@@ -122,7 +122,7 @@ TEST(AxisWait, BoundIsHalfATurnAtTheSlowestPointingRatePlusTenSeconds) {
     driver.status = 0;
     state.log.SetEnabled(false);
     const int64_t before = driver.clock.SleptMilliseconds();
-    EXPECT_EQ(ErrorOf([&] { state.axes.MoveTelescope(3, 0, false); }),
+    EXPECT_EQ(ErrorOf([&] { state.axes.StartManualMove(3, 0, false); }),
               Format(kAxisStillMovingText, "Alpha"));
     const double waitedSeconds = (driver.clock.SleptMilliseconds() - before) / 1000.0;
     // The wait polls every 20 ms: it gives up within one poll after the bound.

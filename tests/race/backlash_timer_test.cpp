@@ -58,7 +58,7 @@ class BacklashTimer : public ::testing::Test {
 
   void StartSlewOf(int32_t alphaSteps) {
     const BacklashResult r = state.backlash.Apply(alphaSteps, 0, {});
-    state.axes.TelescopeMove(r.alphaSteps, r.deltaSteps);
+    state.axes.MoveAxes(r.alphaSteps, r.deltaSteps);
     state.backlash.Start(state.axes.Decide());
   }
 
@@ -118,12 +118,12 @@ TEST_F(BacklashTimer, StopsDropThePendingTakeUp) {
     s.backlash.Apply(-10000, 0, {});
     s.backlash.Start(s.axes.Decide());
     if (c.onWorker) {
-      std::thread worker([&] { s.axes.STOPTelescope(true, false); });
+      std::thread worker([&] { s.axes.StopAxes(true, false); });
       worker.join();
       // The worker may not touch the window timer: the next tick drops the take-up.
       EXPECT_TRUE(s.backlashTimer.Running());
     } else {
-      s.axes.STOPTelescope(true, false);
+      s.axes.StopAxes(true, false);
       EXPECT_FALSE(s.backlashTimer.Running());
     }
     fresh.clock.AdvanceMicroseconds(1000000);
@@ -160,7 +160,7 @@ TEST_F(BacklashTimer, ASilentControllerLeavesTheTimerEnabledToTryAgain) {
   EXPECT_EQ(std::count(orders.begin(), orders.end(), "0 p"), 2);
 }
 
-// Pulse ends (STOPTelescope on the pulse timers' workers) against the host's slews and backlash
+// Pulse ends (StopAxes on the pulse timers' workers) against the host's slews and backlash
 // ticks; ThreadSanitizer watches the cancel handed from the workers to the host's thread.
 TEST_F(BacklashTimer, RacePulseStopsMeetTheBacklashTimer) {
   state.log.SetEnabled(false);
@@ -170,7 +170,7 @@ TEST_F(BacklashTimer, RacePulseStopsMeetTheBacklashTimer) {
   for (int i = 0; i < 300; ++i) {
     if (i % 3 == 0) StartSlewOf(-100 - i);
     if (i % 2 == 0) state.pulses.PulseGuideAscom(i & 1, i & 2, 1, 1);
-    if (i % 7 == 0) state.axes.STOPTelescope(true, true);
+    if (i % 7 == 0) state.axes.StopAxes(true, true);
     state.axes.AxisBusy(i % 2);
     Second();
   }

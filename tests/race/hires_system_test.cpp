@@ -1,4 +1,4 @@
-// The system's high-resolution backend and THiResTimer over it, with real threads and the real
+// The system's high-resolution backend and HiResTimer over it, with real threads and the real
 // clock. Assertions only bound what cannot happen (a tick before its due time, a queued tick, a
 // tick after the timer closed itself), never how late a tick is.
 #include <gtest/gtest.h>
@@ -75,8 +75,8 @@ TEST(HiResBackendTest, StopWakesTheWaiterAndEndsTheTicks) {
 
 class HiResSystemTimerTest : public ::testing::Test {
  protected:
-  std::unique_ptr<THiResTimer> MakeTimer() {
-    return std::make_unique<THiResTimer>(mainThread, platform::SystemHiResBackend());
+  std::unique_ptr<HiResTimer> MakeTimer() {
+    return std::make_unique<HiResTimer>(mainThread, platform::SystemHiResBackend());
   }
 
   test::FakeClock clock;
@@ -89,7 +89,7 @@ TEST_F(HiResSystemTimerTest, PulseTicksOnceOneIntervalAfterEnabling) {
   std::atomic<bool> enabledAfterDisable{true};
   Steady::time_point tickAt;
   auto timer = MakeTimer();
-  timer->SetOnTimer([&](THiResTimer& sender) {
+  timer->SetOnTimer([&](HiResTimer& sender) {
     tickAt = Steady::now();
     sender.SetEnabled(false);
     enabledAfterDisable = sender.Enabled();
@@ -111,7 +111,7 @@ TEST_F(HiResSystemTimerTest, NewIntervalRestartsThePeriod) {
   test::ThreadCounter calls;
   Steady::time_point firstTick;
   auto timer = MakeTimer();
-  timer->SetOnTimer([&](THiResTimer&) {
+  timer->SetOnTimer([&](HiResTimer&) {
     if (calls.Count() == 0) firstTick = Steady::now();
     calls.Add();
   });
@@ -146,7 +146,7 @@ TEST_F(HiResSystemTimerTest, PulsesRacingChangesAndDestruction) {
   constexpr int kPulses = 1000;
   struct Slot {
     std::mutex lock;  // guards timer and alive: replacing a timer excludes using it
-    std::unique_ptr<THiResTimer> timer;
+    std::unique_ptr<HiResTimer> timer;
     std::shared_ptr<std::atomic<bool>> alive;
     std::atomic<int> ticks{0};
   };
@@ -158,9 +158,9 @@ TEST_F(HiResSystemTimerTest, PulsesRacingChangesAndDestruction) {
 
   auto fill = [&](Slot& slot) {
     slot.alive = std::make_shared<std::atomic<bool>>(true);
-    slot.timer = std::make_unique<THiResTimer>(mainThread, backend);
+    slot.timer = std::make_unique<HiResTimer>(mainThread, backend);
     slot.timer->SetResolution(50);
-    slot.timer->SetOnTimer([&, alive = slot.alive](THiResTimer& sender) {
+    slot.timer->SetOnTimer([&, alive = slot.alive](HiResTimer& sender) {
       if (!*alive) ++ticksOfDeadTimers;
       sender.SetEnabled(false);
       {

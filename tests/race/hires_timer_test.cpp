@@ -1,4 +1,4 @@
-// THiResTimer's life cycle over a backend whose ticks the test fires by hand.
+// HiResTimer's life cycle over a backend whose ticks the test fires by hand.
 #include <gtest/gtest.h>
 
 #include <chrono>
@@ -20,8 +20,8 @@ using test::ThreadSignal;
 
 class HiResTimerTest : public ::testing::Test {
  protected:
-  std::unique_ptr<THiResTimer> MakeTimer() {
-    return std::make_unique<THiResTimer>(mainThread, backend);
+  std::unique_ptr<HiResTimer> MakeTimer() {
+    return std::make_unique<HiResTimer>(mainThread, backend);
   }
 
   // Fires the latest opening's tick and waits until the handler has run `expected` times.
@@ -62,7 +62,7 @@ TEST_F(HiResTimerTest, NeverOpensWithoutIntervalHandlerOrEnabled) {
     SCOPED_TRACE(c.name);
     auto timer = MakeTimer();
     timer->SetInterval(c.interval);
-    if (c.handler) timer->SetOnTimer([](THiResTimer&) {});
+    if (c.handler) timer->SetOnTimer([](HiResTimer&) {});
     timer->SetEnabled(c.enabled);
     timer->SetResolution(50);  // another change, still nothing to open
     EXPECT_EQ(timer->Enabled(), c.enabled);
@@ -74,7 +74,7 @@ TEST_F(HiResTimerTest, NeverOpensWithoutIntervalHandlerOrEnabled) {
 TEST_F(HiResTimerTest, AssigningHandlerDoesNotOpenUntilNextChange) {
   auto timer = MakeTimer();
   timer->SetEnabled(true);
-  timer->SetOnTimer([](THiResTimer&) {});
+  timer->SetOnTimer([](HiResTimer&) {});
   EXPECT_TRUE(backend.Tickers().empty());
   timer->SetInterval(40);
   ASSERT_EQ(backend.Tickers().size(), 1u);
@@ -84,9 +84,9 @@ TEST_F(HiResTimerTest, AssigningHandlerDoesNotOpenUntilNextChange) {
 TEST_F(HiResTimerTest, HandlerRunsOnWorkerWithTimerAsSender) {
   ThreadCounter calls;
   std::thread::id handlerThread;
-  THiResTimer* sender = nullptr;
+  HiResTimer* sender = nullptr;
   auto timer = MakeTimer();
-  timer->SetOnTimer([&](THiResTimer& s) {
+  timer->SetOnTimer([&](HiResTimer& s) {
     handlerThread = std::this_thread::get_id();
     sender = &s;
     calls.Add();
@@ -106,7 +106,7 @@ TEST_F(HiResTimerTest, HandlerRunsOnWorkerWithTimerAsSender) {
 
 TEST_F(HiResTimerTest, EveryChangeReopensWithNewWorker) {
   auto timer = MakeTimer();
-  timer->SetOnTimer([](THiResTimer&) {});
+  timer->SetOnTimer([](HiResTimer&) {});
   timer->SetEnabled(true);
   timer->SetInterval(1000);  // unchanged: no reopening
   ASSERT_EQ(backend.Tickers().size(), 1u);
@@ -133,7 +133,7 @@ TEST_F(HiResTimerTest, HandlerDisablingItsTimerReturnsAtOnceAndTicksNoMore) {
   ThreadCounter calls;
   ThreadSignal disabled, release, finished;
   auto timer = MakeTimer();
-  timer->SetOnTimer([&](THiResTimer& sender) {
+  timer->SetOnTimer([&](HiResTimer& sender) {
     calls.Add();
     sender.SetEnabled(false);  // would deadlock if it waited for its own worker
     disabled.Set();
@@ -159,7 +159,7 @@ TEST_F(HiResTimerTest, HandlerReenablingItsTimerStartsANewWorker) {
   ThreadCounter calls;
   ThreadSignal reopened;
   auto timer = MakeTimer();
-  timer->SetOnTimer([&](THiResTimer& sender) {
+  timer->SetOnTimer([&](HiResTimer& sender) {
     if (calls.Add() == 1) {
       sender.SetEnabled(false);
       sender.SetInterval(7);
@@ -182,12 +182,12 @@ TEST_F(HiResTimerTest, HandlerReenablingItsTimerStartsANewWorker) {
 TEST_F(HiResTimerTest, DestructionStopsTicksAndWaitsForRunningHandler) {
   struct Case {
     const char* name;
-    void (*first)(THiResTimer& sender);  // what the handler does before it blocks
+    void (*first)(HiResTimer& sender);  // what the handler does before it blocks
   };
   const Case cases[] = {
-      {"timer left enabled", [](THiResTimer&) {}},
-      {"handler disabled its timer", [](THiResTimer& t) { t.SetEnabled(false); }},
-      {"handler shut its timer down", [](THiResTimer& t) { t.Shutdown(); }},
+      {"timer left enabled", [](HiResTimer&) {}},
+      {"handler disabled its timer", [](HiResTimer& t) { t.SetEnabled(false); }},
+      {"handler shut its timer down", [](HiResTimer& t) { t.Shutdown(); }},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -197,7 +197,7 @@ TEST_F(HiResTimerTest, DestructionStopsTicksAndWaitsForRunningHandler) {
     for (int round = 0; round < 5 && !reachedTheWait; ++round) {
       ThreadSignal entered, release, finished;
       auto timer = MakeTimer();
-      timer->SetOnTimer([&](THiResTimer& sender) {
+      timer->SetOnTimer([&](HiResTimer& sender) {
         c.first(sender);
         entered.Set();
         release.Wait();
@@ -229,7 +229,7 @@ TEST_F(HiResTimerTest, DestructionStopsTicksAndWaitsForRunningHandler) {
 TEST_F(HiResTimerTest, AbandonAndDestructionDoNotWaitForARunningHandler) {
   ThreadSignal entered, release, finished;
   auto timer = MakeTimer();
-  timer->SetOnTimer([&](THiResTimer&) {
+  timer->SetOnTimer([&](HiResTimer&) {
     entered.Set();
     release.Wait();
     finished.Set();
@@ -256,7 +256,7 @@ TEST_F(HiResTimerTest, AbandonAndDestructionDoNotWaitForARunningHandler) {
 TEST_F(HiResTimerTest, HandlerMayDestroyItsOwnTimer) {
   ThreadSignal done;
   auto timer = MakeTimer();
-  timer->SetOnTimer([&](THiResTimer&) {
+  timer->SetOnTimer([&](HiResTimer&) {
     timer.reset();
     done.Set();
   });
@@ -274,7 +274,7 @@ TEST_F(HiResTimerTest, HandlerMayDestroyItsOwnTimer) {
 TEST_F(HiResTimerTest, RaisingHandlerKeepsTicking) {
   ThreadCounter calls;
   auto timer = MakeTimer();
-  timer->SetOnTimer([&](THiResTimer&) {
+  timer->SetOnTimer([&](HiResTimer&) {
     if (calls.Add() % 2 == 1) throw std::runtime_error("tick failed");
     throw 42;  // not even a std::exception
   });
@@ -289,7 +289,7 @@ TEST_F(HiResTimerTest, RaisingHandlerKeepsTicking) {
 
 TEST_F(HiResTimerTest, EmptyHandlerDisables) {
   auto timer = MakeTimer();
-  timer->SetOnTimer([](THiResTimer&) {});
+  timer->SetOnTimer([](HiResTimer&) {});
   timer->SetEnabled(true);
   timer->SetOnTimer(nullptr);
   EXPECT_FALSE(timer->Enabled());
@@ -300,10 +300,10 @@ TEST_F(HiResTimerTest, EmptyHandlerDisables) {
 TEST_F(HiResTimerTest, NewHandlerTakesOverAtNextTickWithoutRestart) {
   ThreadCounter first, second;
   auto timer = MakeTimer();
-  timer->SetOnTimer([&](THiResTimer&) { first.Add(); });
+  timer->SetOnTimer([&](HiResTimer&) { first.Add(); });
   timer->SetEnabled(true);
   FireAndWait(first, 1);
-  timer->SetOnTimer([&](THiResTimer&) { second.Add(); });
+  timer->SetOnTimer([&](HiResTimer&) { second.Add(); });
   FireAndWait(second, 1);
   EXPECT_EQ(first.Count(), 1);
   EXPECT_EQ(backend.Tickers().size(), 1u);
@@ -311,7 +311,7 @@ TEST_F(HiResTimerTest, NewHandlerTakesOverAtNextTickWithoutRestart) {
 
 TEST_F(HiResTimerTest, NoTimerLeftRaisesAndStaysClosed) {
   auto timer = MakeTimer();
-  timer->SetOnTimer([](THiResTimer&) {});
+  timer->SetOnTimer([](HiResTimer&) {});
   backend.SetFailing(true);
   try {
     timer->SetEnabled(true);
@@ -330,7 +330,7 @@ TEST_F(HiResTimerTest, NoTimerLeftRaisesAndStaysClosed) {
 
 TEST_F(HiResTimerTest, NegativeResolutionIsRangeErrorWhenOpening) {
   auto timer = MakeTimer();
-  timer->SetOnTimer([](THiResTimer&) {});
+  timer->SetOnTimer([](HiResTimer&) {});
   timer->SetResolution(-1);  // closed: nothing checked yet
   try {
     timer->SetEnabled(true);
@@ -351,7 +351,7 @@ TEST_F(HiResTimerTest, NegativeResolutionIsRangeErrorWhenOpening) {
 TEST_F(HiResTimerTest, HandlerAndOtherThreadChangeTimerTogether) {
   ThreadSignal inHandler, closerStarted, handlerDone, closerDone;
   auto timer = MakeTimer();
-  timer->SetOnTimer([&](THiResTimer& sender) {
+  timer->SetOnTimer([&](HiResTimer& sender) {
     inHandler.Set();
     closerStarted.Wait();
     std::this_thread::sleep_for(std::chrono::milliseconds(20));  // let the closer wait for us

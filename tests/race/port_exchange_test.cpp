@@ -32,7 +32,7 @@ class PortExchangeTest : public ::testing::Test {
     return countRead;
   }
 
-  void OpenPort() { ASSERT_TRUE(parts.link.Open_Cod_Eng(3, handle)); }
+  void OpenPort() { ASSERT_TRUE(parts.link.OpenPort(3, handle)); }
 
   test::LinkParts parts;
   SerialHandle handle = 0;
@@ -49,7 +49,7 @@ TEST_F(PortExchangeTest, OpenConfiguresTheControllerLine) {
   parts.settings.readTimeoutMs = 1234;
   parts.settings.writeTimeoutMs = 567;
   const int64_t slept = parts.clock.SleptMilliseconds();
-  ASSERT_TRUE(parts.link.Open_Cod_Eng(10, handle));
+  ASSERT_TRUE(parts.link.OpenPort(10, handle));
   EXPECT_NE(handle, 0u);
   EXPECT_EQ(parts.port.OpenedNames(), std::vector<std::string>{"\\\\.\\COM10"});
 
@@ -77,7 +77,7 @@ TEST_F(PortExchangeTest, OpenConfiguresTheControllerLine) {
 TEST_F(PortExchangeTest, PortThatDoesNotOpenLeavesHandleZeroSilently) {
   parts.port.openFails = true;
   handle = 77;
-  EXPECT_FALSE(parts.link.Open_Cod_Eng(9, handle));
+  EXPECT_FALSE(parts.link.OpenPort(9, handle));
   EXPECT_EQ(handle, 0u);
   EXPECT_EQ(parts.port.OpenedNames(), std::vector<std::string>{"COM9"});
   EXPECT_EQ(parts.LogTexts(), std::vector<std::string>{"->>>  Open_Cod_Eng enter"});
@@ -94,7 +94,7 @@ TEST_F(PortExchangeTest, PortThatCannotBeConfiguredIsNotOpened) {
     fault(local.port);
     SerialHandle h = 0;
     const int64_t slept = local.clock.SleptMilliseconds();
-    EXPECT_FALSE(local.link.Open_Cod_Eng(2, h));
+    EXPECT_FALSE(local.link.OpenPort(2, h));
     EXPECT_NE(h, 0u);
     EXPECT_EQ(local.port.OpenCount(), 1u);
     EXPECT_EQ(local.clock.SleptMilliseconds() - slept, 100);
@@ -108,7 +108,7 @@ TEST_F(PortExchangeTest, ErrorWhileOpeningIsLoggedNotRaised) {
   parts.port.throwOnOpen = true;
   handle = 5;
   bool opened = true;
-  EXPECT_NO_THROW(opened = parts.link.Open_Cod_Eng(4, handle));
+  EXPECT_NO_THROW(opened = parts.link.OpenPort(4, handle));
   EXPECT_FALSE(opened);
   EXPECT_EQ(handle, 0u);
   EXPECT_EQ(parts.LogTexts(), (std::vector<std::string>{"->>>  Open_Cod_Eng enter",
@@ -153,7 +153,7 @@ TEST_F(PortExchangeTest, ALateByteIsDiscardedWithEitherPurgeMethod) {
     test::LinkParts local;
     local.settings.purgeCommMethod = c.purgeCommMethod;
     SerialHandle h = 0;
-    ASSERT_TRUE(local.link.Open_Cod_Eng(1, h));
+    ASSERT_TRUE(local.link.OpenPort(1, h));
     const int purgedAtOpen = local.port.Count(c.purgeCall);
     local.port.Answer({0x55});  // late reply to a first exchange that gave up
     uint32_t written = 0, read = 0;
@@ -174,14 +174,14 @@ TEST_F(PortExchangeTest, ReopeningDiscardsALateReplyOfTheFormerOpening) {
     test::LinkParts local;
     local.settings.purgeCommMethod = purgeCommMethod;
     SerialHandle h = 0;
-    ASSERT_TRUE(local.link.Open_Cod_Eng(1, h));
+    ASSERT_TRUE(local.link.OpenPort(1, h));
     local.port.Answer({0x06});
     uint32_t written = 0, read = 0;
     std::array<uint8_t, 1> buffer{};
     local.port.Write(h, buffer.data(), 0, written);
     local.link.CloseCom(h);
 
-    ASSERT_TRUE(local.link.Open_Cod_Eng(1, h));
+    ASSERT_TRUE(local.link.OpenPort(1, h));
     local.port.Answer({0x01});
     const std::array<uint8_t, 2> sent = {0xE0, 0xFF};
     local.link.FlushWriteRead(h, sent, 2, written, buffer, 1, read);
@@ -250,7 +250,7 @@ TEST_F(PortExchangeTest, CountsBeyondTheBuffersRaiseBeforeAnyByteIsWritten) {
   for (const Case& c : cases) {
     test::LinkParts local;
     SerialHandle h = 0;
-    ASSERT_TRUE(local.link.Open_Cod_Eng(1, h));
+    ASSERT_TRUE(local.link.OpenPort(1, h));
     const size_t linesBefore = local.LogTexts().size();
     const Bytes sent(c.sentSize, 0xE0);
     Bytes received(c.receivedSize);
@@ -298,7 +298,7 @@ TEST_F(PortExchangeTest, MoveOrderNotAcknowledgedReadsOneMoreByteInItsPlace) {
   for (const Case& c : cases) {
     test::LinkParts local;
     SerialHandle h = 0;
-    ASSERT_TRUE(local.link.Open_Cod_Eng(1, h));
+    ASSERT_TRUE(local.link.OpenPort(1, h));
     local.port.Answer(c.reply);
     local.port.Silence(2);
     std::array<uint8_t, 4> received{};

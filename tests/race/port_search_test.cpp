@@ -347,11 +347,11 @@ class SearchWindowTest : public PortSearchTest {
 
 TEST_F(SearchWindowTest, ShowsEachPortAndClosesByItselfWithTheResult) {
   Machine({{3, Device::Silent}, {5, Device::Controller}});
-  TForm_scan_zelt window(*exchange, {"3", "5"}, 0, 500, searchCancelled);
+  SearchWindow window(*exchange, {"3", "5"}, 0, 500, searchCancelled);
   EXPECT_FALSE(searchCancelled);
-  EXPECT_EQ(window.Panel_Info(), "Recherche ZELT32 sur COM ");
+  EXPECT_EQ(window.InfoText(), "Recherche ZELT32 sur COM ");
   EXPECT_EQ(window.Show(ui), platform::ModalResult::Ok);
-  EXPECT_TRUE(window.Found_ZELT());
+  EXPECT_TRUE(window.ControllerFound());
   EXPECT_EQ(window.NumCom(), 5);
   EXPECT_FALSE(searchCancelled);
   ASSERT_EQ(ui.dialogs.size(), 1u);
@@ -363,9 +363,9 @@ TEST_F(SearchWindowTest, ShowsEachPortAndClosesByItselfWithTheResult) {
 
 TEST_F(SearchWindowTest, AnEmptyListClosesAtOnceWithNothingFound) {
   Machine({});
-  TForm_scan_zelt window(*exchange, {}, 0, 500, searchCancelled);
+  SearchWindow window(*exchange, {}, 0, 500, searchCancelled);
   EXPECT_EQ(window.Show(ui), platform::ModalResult::Ok);
-  EXPECT_FALSE(window.Found_ZELT());
+  EXPECT_FALSE(window.ControllerFound());
   EXPECT_EQ(window.NumCom(), 0);
 }
 
@@ -380,16 +380,16 @@ TEST_F(SearchWindowTest, CancelDuringTheFirstProbeClosesAfterItWithNothingFound)
       probing.Set();
       EXPECT_TRUE(pressed.Wait());
     };
-    TForm_scan_zelt window(*exchange, {"1", "2", "3"}, 0, 500, searchCancelled);
+    SearchWindow window(*exchange, {"1", "2", "3"}, 0, 500, searchCancelled);
     ui.whileModal = [&](platform::ModalDialog& dialog) {
       if (!probing.IsSet() || pressed.IsSet()) return;
       byCloseBox ? dialog.CloseBox() : dialog.Choose(0);
-      EXPECT_EQ(window.Button_Cancel_Caption(), "Patientez....");
-      EXPECT_FALSE(window.Button_Cancel_Enabled());
+      EXPECT_EQ(window.CancelCaption(), "Patientez....");
+      EXPECT_FALSE(window.CancelEnabled());
       pressed.Set();
     };
     EXPECT_EQ(window.Show(ui), platform::ModalResult::Ok);
-    EXPECT_FALSE(window.Found_ZELT());
+    EXPECT_FALSE(window.ControllerFound());
     EXPECT_TRUE(searchCancelled);
     // The write under way when the cancel came is the last one on port 1.
     EXPECT_EQ(bank->Writes(1), 1);
@@ -400,7 +400,7 @@ TEST_F(SearchWindowTest, CancelDuringTheFirstProbeClosesAfterItWithNothingFound)
 TEST(WaitBoxTest, ShownRepaintedAndClosedWithItsOwner) {
   test::ScriptedUi ui;
   {
-    TProcessingBox box(ui, "Lecture version firmware et init ZELT32....");
+    WaitBox box(ui, "Lecture version firmware et init ZELT32....");
     EXPECT_TRUE(ui.waitBoxes.empty());  // created, not shown yet
     box.Show();
     box.SetWidth(520);

@@ -37,10 +37,10 @@ TEST(PulseStress, PulseEndsRacingHostMovesAndStops) {
         EXPECT_TRUE(state.pulses.PulseGuideAscom(i & 1, i & 2, 1 + i % 7, (i % 3) * 5));
         break;
       case 1:
-        state.axes.MoveTelescope(static_cast<uint8_t>(i % 5), static_cast<uint8_t>(i % 4), false);
+        state.axes.StartManualMove(static_cast<uint8_t>(i % 5), static_cast<uint8_t>(i % 4), false);
         break;
       case 2:
-        state.axes.STOPTelescope(i & 1, i & 2);
+        state.axes.StopAxes(i & 1, i & 2);
         break;
       case 4:
         state.pulses.IsPulseGuiding();

@@ -47,16 +47,16 @@ using test::Contains;
 class PulseTimerTest : public ::testing::Test {
  protected:
   // A Delta pulse timer whose stop records its arguments.
-  std::unique_ptr<TTimerPulse> MakeTimer(std::function<void()> duringStop = {}) {
-    return std::make_unique<TTimerPulse>(mainThread, backend, false, true,
-                                         [this, duringStop](bool alpha, bool delta) {
-                                           if (duringStop) duringStop();
-                                           {
-                                             std::lock_guard<std::mutex> guard(lock);
-                                             stopped.emplace_back(alpha, delta);
-                                           }
-                                           stops.Add();
-                                         });
+  std::unique_ptr<PulseTimer> MakeTimer(std::function<void()> duringStop = {}) {
+    return std::make_unique<PulseTimer>(mainThread, backend, false, true,
+                                        [this, duringStop](bool alpha, bool delta) {
+                                          if (duringStop) duringStop();
+                                          {
+                                            std::lock_guard<std::mutex> guard(lock);
+                                            stopped.emplace_back(alpha, delta);
+                                          }
+                                          stops.Add();
+                                        });
   }
 
   test::FakeClock clock;

@@ -147,7 +147,7 @@ TEST_F(PosixPortsTest, OpenSetsARawControllerLine) {
   tcsetattr(pty.slaveFd(), TCSANOW, &cooked);
 
   SerialHandle h = 0;
-  ASSERT_TRUE(link.Open_Cod_Eng(5, h));
+  ASSERT_TRUE(link.OpenPort(5, h));
   termios t{};
   ASSERT_EQ(tcgetattr(pty.slaveFd(), &t), 0);
   EXPECT_EQ(cfgetospeed(&t), static_cast<speed_t>(B19200));
@@ -173,7 +173,7 @@ TEST_F(PosixPortsTest, ExchangesWithAControllerOnAPty) {
   test::PtyResponder pty(IdleController);
   MapPort(5, pty.slavePath());
   SerialHandle h = 0;
-  ASSERT_TRUE(link.Open_Cod_Eng(5, h));
+  ASSERT_TRUE(link.OpenPort(5, h));
   link.PurgeCom(h);
   EXPECT_EQ(link::DeviceReady(link, h, 0), 1);
   int32_t alpha = 0, delta = 0;
@@ -388,7 +388,7 @@ TEST_F(PosixPortsTest, AVanishedDeviceReadsAsSilenceWithoutWaiting) {
   parts.settings.readTimeoutMs = 4000;
   parts.settings.writeTimeoutMs = 4000;
   SerialHandle h = 0;
-  ASSERT_TRUE(link.Open_Cod_Eng(5, h));
+  ASSERT_TRUE(link.OpenPort(5, h));
   EXPECT_EQ(link::DeviceReady(link, h, 0), 1);
 
   pty.CloseMaster();
@@ -431,7 +431,7 @@ TEST_F(PosixPortsTest, ConverterEntryOverLoopback) {
   MapPort(8, listener.Target());
   parts.settings.readTimeoutMs = 500;
   SerialHandle h = 0;
-  ASSERT_TRUE(link.Open_Cod_Eng(8, h));
+  ASSERT_TRUE(link.OpenPort(8, h));
   const int peer = listener.Accept();
   ASSERT_GE(peer, 0);
   EXPECT_EQ(ports.Open("COM8"), 0u);  // held
@@ -469,7 +469,7 @@ TEST_F(PosixPortsTest, ConcurrentExchangesOnAPtyKeepTheirReplies) {
   });
   MapPort(5, pty.slavePath());
   SerialHandle h = 0;
-  ASSERT_TRUE(link.Open_Cod_Eng(5, h));
+  ASSERT_TRUE(link.OpenPort(5, h));
   std::atomic<int> wrong{0};
   auto worker = [&](uint8_t address) {
     for (int i = 0; i < 100; ++i) {

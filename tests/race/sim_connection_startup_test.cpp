@@ -46,7 +46,7 @@ void Configure(SimMount& m, bool search = false, bool german = false) {
 
 Startup Start(SimMount& m) {
   Startup s;
-  s.result = m.state->connection.InitCodeurs(s.interval, 77, 0.8, 0.1);
+  s.result = m.state->connection.StartUp(s.interval, 77, 0.8, 0.1);
   return s;
 }
 
@@ -244,7 +244,7 @@ TEST(ConnectionShutdown, ACloseWithoutAStartupStoresNothing) {
   SimMount m;
   Configure(m, false, true);
   m.settings.Open()->WriteBool("TelescopeZenithOuest", true);
-  m.state->connection.CloseCodeurs();
+  m.state->connection.Shutdown();
   const auto store = m.settings.Open();
   EXPECT_DOUBLE_EQ(store->ReadFloat("LastAlpha"), 1.0);
   EXPECT_DOUBLE_EQ(store->ReadFloat("LastDelta"), 0.5);
@@ -253,9 +253,9 @@ TEST(ConnectionShutdown, ACloseWithoutAStartupStoresNothing) {
   m.ui.Answer("mount_state", "west");
   ASSERT_TRUE(Start(m).result);
   ASSERT_TRUE(m.state->connection.Calibrate(2.5, -0.25));
-  m.state->connection.CloseCodeurs();
+  m.state->connection.Shutdown();
   store->WriteFloat("LastAlpha", 3.0);
-  m.state->connection.CloseCodeurs();
+  m.state->connection.Shutdown();
   EXPECT_DOUBLE_EQ(m.settings.Open()->ReadFloat("LastAlpha"), 3.0);
 }
 
@@ -360,7 +360,7 @@ TEST(ConnectionStartup, AFailedCalibrationIsRaisedWithThePrefixAndFreesTheTimers
   m.state->backlashTimer.Timer()->SetEnabled(true);
   int32_t interval = 0;
   try {
-    m.state->connection.InitCodeurs(interval, 0, 0.8, 0.1);
+    m.state->connection.StartUp(interval, 0, 0.8, 0.1);
     FAIL() << "no error";
   } catch (const DriverError& e) {
     EXPECT_STREQ(e.what(),
@@ -396,8 +396,8 @@ TEST(ConnectionShutdown, CloseKeepsTheLastPositionAndCanBeRepeated) {
   Configure(m);
   ASSERT_TRUE(Start(m).result);
   ASSERT_TRUE(m.state->connection.Calibrate(2.5, -0.25));
-  m.state->connection.CloseCodeurs();
-  m.state->connection.CloseCodeurs();
+  m.state->connection.Shutdown();
+  m.state->connection.Shutdown();
   EXPECT_FALSE(m.state->connection.IsOpen());
   EXPECT_EQ(m.ports.OpenCount(), 0u);
   EXPECT_EQ(m.state->backlashTimer.Timer(), nullptr);

@@ -60,7 +60,7 @@ Strings Actions(const SimDriver& sim) {
 TEST(AxisWaits, AStopWhileAMoveWaitsForItsAxisDropsTheMove) {
   SimDriver sim;
   DriverState& state = sim.state();
-  state.axes.TelescopeMoveAxe(link::kDeltaAxis, 2000000);  // some 40 s at the fast rate
+  state.axes.MoveAxis(link::kDeltaAxis, 2000000);  // some 40 s at the fast rate
   // The move below waits when the controller is asked for Delta's state after the relative
   // move has gone out.
   const auto deltaPolls = [&] {
@@ -72,9 +72,9 @@ TEST(AxisWaits, AStopWhileAMoveWaitsForItsAxisDropsTheMove) {
   const auto pollsBefore = deltaPolls();
   std::thread stopper([&] {
     EXPECT_TRUE(test::SpinUntil([&] { return deltaPolls() >= pollsBefore + 2; }));
-    state.axes.STOPTelescope(false, true);
+    state.axes.StopAxes(false, true);
   });
-  state.axes.MoveTelescope(0, motion::kSlowPointingSpeed, false);
+  state.axes.StartManualMove(0, motion::kSlowPointingSpeed, false);
   stopper.join();
   const Strings actions = Actions(sim);
   ASSERT_GE(actions.size(), 2u);

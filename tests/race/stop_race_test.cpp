@@ -44,10 +44,10 @@ TEST(StopRace, NoMoveDecidedBeforeAStopLeavesAfterIt) {
     size_t sendsWhenStopped = 0;
     std::thread stopper([&] {
       std::this_thread::sleep_for(std::chrono::microseconds(delayUs));
-      state.axes.STOPTelescope(true, true);
+      state.axes.StopAxes(true, true);
       sendsWhenStopped = driver.Sends(true).size();
     });
-    state.axes.TelescopeMove(1000, 2000, ticket);
+    state.axes.MoveAxes(1000, 2000, ticket);
     stopper.join();
     EXPECT_EQ(MovesAfter(driver, sendsWhenStopped), 0u);
     if (moving) EXPECT_EQ(MovesAfter(driver, 0), 0u);  // both waited, both dropped

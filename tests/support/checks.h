@@ -31,7 +31,7 @@ std::string ErrorOf(Body&& body, const std::string& none = "no error") {
 // The error the periodic update raises, or "" when it succeeds.
 template <typename Connection>
 std::string UpdateError(Connection& connection) {
-  return ErrorOf([&] { connection.RetrieveDataAlphaDelta(); }, "");
+  return ErrorOf([&] { connection.UpdatePosition(); }, "");
 }
 
 // Yields until `done` holds; false when it still does not after the bound, so that a wait that

@@ -1,4 +1,4 @@
-// A high-resolution timer backend whose ticks the test fires by hand, so THiResTimer's logic is
+// A high-resolution timer backend whose ticks the test fires by hand, so HiResTimer's logic is
 // tested without the real clock. It records every opening and counts the worker threads.
 #pragma once
 

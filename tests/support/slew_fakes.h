@@ -47,7 +47,7 @@ class FakeSlewAxes final : public pointing::SlewAxes {
     orders.push_back("halt");
     moving[0] = moving[1] = false;
   }
-  bool MoveAxe(int axis, int32_t steps, const motion::OrderTicket& ticket) override {
+  bool MoveAxis(int axis, int32_t steps, const motion::OrderTicket& ticket) override {
     Fail();
     if (beforeMove) std::exchange(beforeMove, nullptr)();
     if (Revoked(ticket)) return false;

@@ -15,7 +15,7 @@ using Bytes = std::vector<uint8_t>;
 
 class CommandsTest : public ::testing::Test {
  protected:
-  CommandsTest() { EXPECT_TRUE(parts.link.Open_Cod_Eng(1, handle)); }
+  CommandsTest() { EXPECT_TRUE(parts.link.OpenPort(1, handle)); }
 
   // Counts asked by the reads, in order.
   std::vector<uint32_t> ReadCounts() const {
@@ -206,7 +206,7 @@ TEST_F(CommandsTest, DeviceReadyAnswers) {
   for (const Case& c : cases) {
     test::LinkParts local;
     SerialHandle h = 0;
-    ASSERT_TRUE(local.link.Open_Cod_Eng(1, h));
+    ASSERT_TRUE(local.link.OpenPort(1, h));
     for (const Bytes& b : c.script) local.port.Answer(b);
     EXPECT_EQ(DeviceReady(local.link, h, 1), c.result);
     EXPECT_EQ(local.port.Writes(), (std::vector<Bytes>(c.writes, Bytes{0xE1, 0xFF})));
@@ -245,7 +245,7 @@ TEST(ExchangeInStep, LateBytesAreDiscardedAndTheExchangeIsOutOfStep) {
     test::LinkParts parts;
     parts.settings.purgeCommMethod = purge;
     SerialHandle handle = 0;
-    ASSERT_TRUE(parts.link.Open_Cod_Eng(1, handle));
+    ASSERT_TRUE(parts.link.OpenPort(1, handle));
     ExchangeWatch watch(parts.link);
     parts.port.Answer({0x11});
     EXPECT_EQ(RawOrder(parts.link, handle, 0, CounterByteQuery, 1), 0x11);
@@ -276,7 +276,7 @@ TEST(ExchangeInStep, LateBytesAreDiscardedAndTheExchangeIsOutOfStep) {
 TEST(ExchangeInStep, ASecondAttemptIsOutOfStepAndThreeSilentOnesAreSilent) {
   test::LinkParts parts;
   SerialHandle handle = 0;
-  ASSERT_TRUE(parts.link.Open_Cod_Eng(1, handle));
+  ASSERT_TRUE(parts.link.OpenPort(1, handle));
   ExchangeWatch watch(parts.link);
   parts.port.Silence();
   parts.port.Answer({0x01});

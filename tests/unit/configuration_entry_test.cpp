@@ -13,7 +13,7 @@
 namespace zelt::connection {
 namespace {
 
-using config::TSetupTelescope;
+using config::SetupDialog;
 
 TEST(ConfigurationEntryTexts, QuestionAfterAnUnsuccessfulSearch) {
   EXPECT_EQ(SearchQuestionText({}, false), kNoPortQuestion);
@@ -64,7 +64,7 @@ class LoadedDialog : public ::testing::Test {
 
   test::TestDriver driver;
   ConfigurationPlaces places;
-  TSetupTelescope dialog{driver.ui, 0.5, driver.documents.path()};
+  SetupDialog dialog{driver.ui, 0.5, driver.documents.path()};
 };
 
 TEST_F(LoadedDialog, FirstCallShowsAndStoresTheDefaults) {
@@ -156,7 +156,7 @@ TEST_F(LoadedDialog, TheTubePictureIsShownWhenLoadingSelectsTheItemAlreadySelect
       store->WriteBool("Monture_Allemande", true);
       store->WriteBool("TelescopeZenithOuest", west);
     }
-    TSetupTelescope fresh{driver.ui, 0.5, driver.documents.path()};
+    SetupDialog fresh{driver.ui, 0.5, driver.documents.path()};
     auto store = driver.settings.Open();
     LoadDialog(fresh, *store, config::IniFile(""), places);
     EXPECT_EQ(fresh.Visible("Image_Zenith_Est"), !west) << west;

@@ -186,11 +186,11 @@ void ExpectRoomForTexts(const Layout& layout) {
 using config::kGreenText;
 using config::kPageControlBox;
 using config::kRedText;
-using config::TSetupTelescope;
+using config::SetupDialog;
 
 struct SetupDialogLayoutTest : ::testing::Test {
   test::ScriptedUi ui;
-  TSetupTelescope dialog{ui, 0.8, "/docs"};
+  SetupDialog dialog{ui, 0.8, "/docs"};
   // The setup dialog's pages leave their children the display area below the tabs.
   Layout layout = Of(dialog, kPageControlBox.width - config::kPageClientWidth,
                      kPageControlBox.height - config::kPageClientHeight);
@@ -261,11 +261,11 @@ TEST(WindowLayouts, EveryWindowHoldsItsControlsWithRoomForTheirTexts) {
   motion::ConsoleForm& console = state.consoleControl.Form();
   state.console.values.With([](diag::InfosConsoleVar& v) { v.statusNibble = 2; });
   state.consoleControl.Refresh();
-  config::TForm_Etat_Telescope mountState(0.8);
+  config::MountStateDialog mountState(0.8);
   pointing::FlipDialog red(pointing::FlipColour::Red), green(pointing::FlipColour::Green);
   bool cancelled = false;
-  link::TForm_scan_zelt search(state.link.exchange(), {"3"}, 0, 100, cancelled);
-  search.Button_CancelClick();  // the longer caption
+  link::SearchWindow search(state.link.exchange(), {"3"}, 0, 100, cancelled);
+  search.CancelClicked();  // the longer caption
 
   std::vector<std::pair<std::string, Layout>> windows = {
       {"console, Infos", ShownPage(console, 8, 30)},

@@ -269,14 +269,14 @@ class FormModels : public ::testing::TestWithParam<Case> {
   platform::FormModel& Open(const Case& c) {
     switch (c.form) {
       case Form::Setup:
-        setup = std::make_unique<config::TSetupTelescope>(driver.ui, 0.8, "/docs");
+        setup = std::make_unique<config::SetupDialog>(driver.ui, 0.8, "/docs");
         setup->AddItem("ComboBoxNumCOM", "3");
         setup->AddItem("ComboBoxNumCOM", "4");
         setup->creating = false;
         dialog = setup.get();
         return *setup;
       case Form::MountState:
-        mountState = std::make_unique<config::TForm_Etat_Telescope>(-0.6);
+        mountState = std::make_unique<config::MountStateDialog>(-0.6);
         dialog = mountState.get();
         return *mountState;
       case Form::FlipRed:
@@ -286,7 +286,7 @@ class FormModels : public ::testing::TestWithParam<Case> {
         dialog = flip.get();
         return *flip;
       case Form::Search:
-        search = std::make_unique<link::TForm_scan_zelt>(
+        search = std::make_unique<link::SearchWindow>(
             driver.state->link.exchange(), std::vector<std::string>{"3"}, 0, 100, cancelled);
         dialog = search.get();
         return *search;
@@ -305,10 +305,10 @@ class FormModels : public ::testing::TestWithParam<Case> {
   }
 
   test::TestDriver driver;
-  std::unique_ptr<config::TSetupTelescope> setup;
-  std::unique_ptr<config::TForm_Etat_Telescope> mountState;
+  std::unique_ptr<config::SetupDialog> setup;
+  std::unique_ptr<config::MountStateDialog> mountState;
   std::unique_ptr<pointing::FlipDialog> flip;
-  std::unique_ptr<link::TForm_scan_zelt> search;
+  std::unique_ptr<link::SearchWindow> search;
   platform::ModalDialog* dialog = nullptr;
   bool cancelled = false;
 };
@@ -435,10 +435,10 @@ TEST(SetupFileDialogs, SauverAndChargerUseTheChosenFile) {
     form.ButtonClicked("Button_Sauver");
     form.ButtonClicked("Button_Charger");
     form.ButtonClicked("Button_Charger");  // cancelled: nothing changes
-    resolution = dynamic_cast<config::TSetupTelescope&>(dialog).Text("Edit_Resol_AD");
+    resolution = dynamic_cast<config::SetupDialog&>(dialog).Text("Edit_Resol_AD");
     form.ButtonClicked("Button2");
   };
-  connection::Init_telescope_Panel(places);
+  connection::EnterConfiguration(places);
   ASSERT_EQ(driver.ui.fileQuestions.size(), 3u);
   EXPECT_EQ(driver.ui.fileQuestions[0].id, "parameter_save_file");
   EXPECT_TRUE(driver.ui.fileQuestions[0].save);

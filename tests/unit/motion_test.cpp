@@ -76,7 +76,7 @@ TEST(MotionMoves, OnlyExactlyOneStopInProgressDropsAMove) {
     test::ScriptedController driver;
     DriverState& state = *driver.state;
     test::AxisControlProbe::SetStopsInProgress(state.axes, c.pending);
-    state.axes.MoveTelescope(3, 2, false);
+    state.axes.StartManualMove(3, 2, false);
     EXPECT_EQ(driver.Orders(), c.dropped ? Strings{} : Strings{"0 D"});
     EXPECT_EQ(
         Contains(driver.LogTexts(), "(MoveTelescope) Exits because a stopping is still pending"),
@@ -103,7 +103,7 @@ class MotionTimers : public ::testing::Test {
 };
 
 TEST_F(MotionTimers, StopOnTheHostThreadDisablesBacklashAndSlewDelay) {
-  state.axes.STOPTelescope(true, false);
+  state.axes.StopAxes(true, false);
   EXPECT_FALSE(state.backlashTimer.Running());
   EXPECT_FALSE(state.slew.delayTimer().Running());
   EXPECT_EQ(driver.Orders(), Strings{"0 S"});
@@ -111,7 +111,7 @@ TEST_F(MotionTimers, StopOnTheHostThreadDisablesBacklashAndSlewDelay) {
 
 TEST_F(MotionTimers, BacklashTimerMakesAnIdleAxisBusy) {
   EXPECT_TRUE(state.axes.AxisBusy(0));
-  EXPECT_FALSE(state.axes.IsZELTSlewing(0));
+  EXPECT_FALSE(state.axes.AxisMoving(0));
   state.backlashTimer.Disable();
   EXPECT_FALSE(state.axes.AxisBusy(0));
   state.backlashTimer.Free();
@@ -123,10 +123,10 @@ TEST_F(MotionTimers, BacklashTimerMakesAnIdleAxisBusy) {
 TEST(MotionSteps, CountWithoutEncodingRaisesBeforeAnyOrder) {
   test::ScriptedController driver;
   DriverState& state = *driver.state;
-  EXPECT_EQ(ErrorOf([&] { state.axes.TelescopeMoveAxe(0, INT32_MIN); }), kRangeErrorText);
+  EXPECT_EQ(ErrorOf([&] { state.axes.MoveAxis(0, INT32_MIN); }), kRangeErrorText);
   EXPECT_EQ(ErrorOf([&] { state.axes.MoveOffsetSteps(0, INT32_MIN, "Test"); }), kRangeErrorText);
   EXPECT_TRUE(driver.Orders(true).empty());
-  state.axes.TelescopeMoveAxe(0, INT32_MIN + 1);
+  state.axes.MoveAxis(0, INT32_MIN + 1);
   EXPECT_EQ(driver.Orders(), Strings{"0 p"});
 }
 

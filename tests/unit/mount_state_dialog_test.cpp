@@ -7,7 +7,7 @@
 namespace zelt::config {
 namespace {
 
-using Picture = TForm_Etat_Telescope::Picture;
+using Picture = MountStateDialog::Picture;
 using Pictures = std::vector<Picture>;
 
 TEST(MountStateDialogTest, PicturesFollowTheHemisphereAndTheSelectedSide) {
@@ -26,7 +26,7 @@ TEST(MountStateDialogTest, PicturesFollowTheHemisphereAndTheSelectedSide) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(testing::Message() << c.latitude << " item " << c.item);
-    TForm_Etat_Telescope dialog(c.latitude);
+    MountStateDialog dialog(c.latitude);
     dialog.SetItemIndex(c.item);
     EXPECT_EQ(dialog.VisiblePictures(), c.shown);
     EXPECT_EQ(dialog.LabelTubeOuestVisible(), c.westLabel);
@@ -35,14 +35,14 @@ TEST(MountStateDialogTest, PicturesFollowTheHemisphereAndTheSelectedSide) {
 }
 
 TEST(MountStateDialogTest, CreatedWithTheFlippedItemAndOnlyTheNorthernFoot) {
-  TForm_Etat_Telescope dialog(0.8);
-  EXPECT_EQ(dialog.ItemIndex(), TForm_Etat_Telescope::kFlipped);
+  MountStateDialog dialog(0.8);
+  EXPECT_EQ(dialog.ItemIndex(), MountStateDialog::kFlipped);
   EXPECT_EQ(dialog.VisiblePictures(), Pictures{Picture::Image_Pied});
   EXPECT_FALSE(dialog.LabelTubeEstVisible());
   EXPECT_FALSE(dialog.LabelTubeOuestVisible());
   EXPECT_EQ(dialog.Caption(), "Monture « allemande »");
   // Selecting the item already selected still shows its label.
-  dialog.SetItemIndex(TForm_Etat_Telescope::kFlipped);
+  dialog.SetItemIndex(MountStateDialog::kFlipped);
   EXPECT_TRUE(dialog.LabelTubeEstVisible());
 }
 

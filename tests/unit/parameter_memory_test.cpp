@@ -103,7 +103,7 @@ class ParameterMemoryButtons : public ::testing::Test {
 
   test::LinkParts parts;
   test::ScriptedUi ui;
-  config::TSetupTelescope dialog{ui, 0.8, "/docs"};
+  config::SetupDialog dialog{ui, 0.8, "/docs"};
   timing::Waiter waiter{parts.mainThread, parts.clock, parts.log};
   MemoryController controller;
 };
@@ -114,7 +114,7 @@ TEST_F(ParameterMemoryButtons, WriteSendsTenOrdersPerAxisThatReadBackTheSame) {
   dialog.SetItemIndex("ComboBox_Accel_AD", -1);  // no selection writes 0, "douce"
   dialog.SetChecked("CheckBox_DIR_DEC", true);
   dialog.SetItemIndex("RadioGroup_Raquette", 1);
-  Button_EcrireClick(parts.link, ui, waiter, dialog);
+  WriteMemoryClicked(parts.link, ui, waiter, dialog);
   EXPECT_TRUE(ui.messages.empty());
   ASSERT_EQ(controller.frames.size(), 20u);
   const uint8_t addresses[] = {0, 4, 8, 12, 16, 20, 21, 37, 38, 42};
@@ -130,9 +130,9 @@ TEST_F(ParameterMemoryButtons, WriteSendsTenOrdersPerAxisThatReadBackTheSame) {
   for (const char* b : {"Button_Lire", "Button_Ecrire", "Button1", "Button2"})
     EXPECT_TRUE(dialog.Enabled(b)) << b;
 
-  config::TSetupTelescope fresh(ui, 0.8, "/docs");
+  config::SetupDialog fresh(ui, 0.8, "/docs");
   fresh.SetText("ComboBoxNumCOM", "3");
-  Button_LireClick(parts.link, ui, fresh);
+  ReadMemoryClicked(parts.link, ui, fresh);
   EXPECT_EQ(fresh.Text("Edit_V_Guidage_AD"), "15.041");
   EXPECT_EQ(fresh.Text("Edit_V_Guidage_DEC"), "0");
   EXPECT_EQ(fresh.Text("Edit_V_Corr_P_AD"), "100.00");
@@ -148,7 +148,7 @@ TEST_F(ParameterMemoryButtons, PaddleTypeComesFromTheAlphaAxisOnly) {
     controller.memory[0][kPaddleAddress] = static_cast<uint8_t>(alpha);
     controller.memory[1][kPaddleAddress] = static_cast<uint8_t>(delta);
     dialog.SetItemIndex("RadioGroup_Raquette", 1 - item);
-    Button_LireClick(parts.link, ui, dialog);
+    ReadMemoryClicked(parts.link, ui, dialog);
     EXPECT_EQ(dialog.ItemIndex("RadioGroup_Raquette"), item) << alpha << " " << delta;
   }
 }
@@ -157,13 +157,13 @@ TEST_F(ParameterMemoryButtons, SilentDeltaAxis) {
   controller.ready[1] = false;
   controller.memory[0][kResolLowAddress] = 180;
   dialog.SetText("Edit_Resol_DEC", "keep");
-  Button_LireClick(parts.link, ui, dialog);
+  ReadMemoryClicked(parts.link, ui, dialog);
   EXPECT_EQ(dialog.Text("Edit_Resol_AD"), "4608000");
   EXPECT_EQ(dialog.Text("Edit_Resol_DEC"), "keep");
   EXPECT_EQ(ui.messages, std::vector<std::string>{"Erreur deviceready du device 1 3!"});
 
   controller.frames.clear();
-  Button_EcrireClick(parts.link, ui, waiter, dialog);
+  WriteMemoryClicked(parts.link, ui, waiter, dialog);
   EXPECT_EQ(ui.messages.back(), "Erreur deviceready de ZELT32  3!");
   EXPECT_TRUE(controller.frames.empty());
 }
@@ -172,7 +172,7 @@ TEST_F(ParameterMemoryButtons, UnacknowledgedBlockLeavesThatAxisAsItWas) {
   controller.acknowledgeBlock[0] = false;
   controller.memory[1][kResolLowAddress] = 90;
   dialog.SetText("Edit_Resol_AD", "keep");
-  Button_LireClick(parts.link, ui, dialog);
+  ReadMemoryClicked(parts.link, ui, dialog);
   EXPECT_EQ(dialog.Text("Edit_Resol_AD"), "keep");
   EXPECT_EQ(dialog.Text("Edit_Resol_DEC"), "2304000");
   EXPECT_TRUE(ui.messages.empty());
@@ -182,7 +182,7 @@ TEST_F(ParameterMemoryButtons, RateThatIsNoNumberWritesNothingAndNamesTheField) 
   FillAxis("_AD", "15.041", "4608000");
   FillAxis("_DEC", "15.041", "4608000");
   dialog.SetText("Edit_V_Point_L_DEC", "1,5");
-  Button_EcrireClick(parts.link, ui, waiter, dialog);
+  WriteMemoryClicked(parts.link, ui, waiter, dialog);
   EXPECT_TRUE(controller.frames.empty());
   ASSERT_EQ(ui.messages.size(), 1u);
   EXPECT_NE(ui.messages[0].find("Vit. Centre (Déclinaison)"), std::string::npos);
@@ -199,7 +199,7 @@ TEST_F(ParameterMemoryButtons, AnAxisThatStaysBusyStopsTheWriteWithinTheBound) {
     return controller.Reply(w);
   });
   const int64_t start = parts.clock.SleptMilliseconds();
-  Button_EcrireClick(parts.link, ui, waiter, dialog);
+  WriteMemoryClicked(parts.link, ui, waiter, dialog);
   ASSERT_EQ(ui.messages.size(), 1u);
   EXPECT_EQ(ui.messages[0], WriteStoppedText(0, 1, 0));
   EXPECT_EQ(controller.frames.size(), 1u);
@@ -209,9 +209,9 @@ TEST_F(ParameterMemoryButtons, AnAxisThatStaysBusyStopsTheWriteWithinTheBound) {
 
 TEST_F(ParameterMemoryButtons, PortThatDoesNotOpen) {
   parts.port.openFails = true;
-  Button_LireClick(parts.link, ui, dialog);
+  ReadMemoryClicked(parts.link, ui, dialog);
   EXPECT_TRUE(ui.messages.empty());
-  Button_EcrireClick(parts.link, ui, waiter, dialog);
+  WriteMemoryClicked(parts.link, ui, waiter, dialog);
   EXPECT_EQ(ui.messages, std::vector<std::string>{"Erreur deviceready de ZELT32  3!"});
 }
 
@@ -220,7 +220,7 @@ TEST_F(ParameterMemoryButtons, ResolutionTheMemoryCannotHoldWritesNothingAndName
   for (const char* text : {"", "abc", "0", "-25600", "3210000", "1677721600", "4608000.0"}) {
     FillAxis("_DEC", "15.041", text);
     ui.messages.clear();
-    Button_EcrireClick(parts.link, ui, waiter, dialog);
+    WriteMemoryClicked(parts.link, ui, waiter, dialog);
     EXPECT_TRUE(controller.frames.empty()) << text;
     ASSERT_EQ(ui.messages.size(), 1u) << text;
     EXPECT_NE(ui.messages[0].find("Résolution (Déclinaison)"), std::string::npos) << text;
@@ -234,7 +234,7 @@ TEST_F(ParameterMemoryButtons, AnUnknownAccelerationByteIsReportedNotShownAsAnot
   controller.memory[0][kAccelAddress] = 7;
   controller.memory[1][kAccelAddress] = kLastAccelIndex;
   dialog.SetItemIndex("ComboBox_Accel_AD", 2);
-  Button_LireClick(parts.link, ui, dialog);
+  ReadMemoryClicked(parts.link, ui, dialog);
   EXPECT_EQ(dialog.ItemIndex("ComboBox_Accel_AD"), 2);
   EXPECT_EQ(dialog.ItemIndex("ComboBox_Accel_DEC"), 3);
   EXPECT_EQ(ui.messages, std::vector<std::string>{UnknownAccelText(0, 7)});

@@ -16,7 +16,7 @@ using platform::ModalResult;
 
 struct SetupDialogTest : ::testing::Test {
   test::ScriptedUi ui;
-  TSetupTelescope dialog{ui, 0.8, "/docs"};
+  SetupDialog dialog{ui, 0.8, "/docs"};
 
   bool Shown(const char* name) const { return dialog.Visible(name); }
 };
@@ -105,10 +105,10 @@ TEST_F(SetupDialogTest, TheLogQuestionIsAskedOnlyOnceLoadingIsOver) {
   EXPECT_TRUE(ui.asked.empty());  // unchecking asks nothing
 
   dialog.creating = false;
-  ui.Answer(TSetupTelescope::kLogQuestionId, "cancel");
+  ui.Answer(SetupDialog::kLogQuestionId, "cancel");
   dialog.SetChecked("CheckBoxLogFile", true);
   ASSERT_EQ(ui.asked.size(), 1u);
-  EXPECT_EQ(ui.asked[0].question.text, TSetupTelescope::kLogQuestionText);
+  EXPECT_EQ(ui.asked[0].question.text, SetupDialog::kLogQuestionText);
   EXPECT_EQ(ui.asked[0].question.buttons, platform::BoxButtons::OkCancel);
   EXPECT_FALSE(dialog.Checked("CheckBoxLogFile"));
 

@@ -41,7 +41,7 @@ struct Connected : SimMount {
     store->WriteFloat("LastAlpha", 1.0);
     store->WriteFloat("LastDelta", 0.5);
     int32_t interval = 0;
-    if (!state->connection.InitCodeurs(interval, 0, 0.8, 0.1)) throw DriverError("no start-up");
+    if (!state->connection.StartUp(interval, 0, 0.8, 0.1)) throw DriverError("no start-up");
   }
   Connection& connection() { return state->connection; }
   bool Sent(const std::string& name) {
@@ -64,9 +64,9 @@ using test::UpdateError;
 TEST(ConnectionUpdate, ATrackingMountKeepsItsSkyPositionAndTheConsoleSeesTheRates) {
   Connected m;
   m.AdvanceSeconds(1);
-  ASSERT_TRUE(m.connection().RetrieveDataAlphaDelta());
+  ASSERT_TRUE(m.connection().UpdatePosition());
   m.AdvanceSeconds(600);
-  ASSERT_TRUE(m.connection().RetrieveDataAlphaDelta());
+  ASSERT_TRUE(m.connection().UpdatePosition());
   const position::PositionRecord p = m.state->position.Position();
   EXPECT_NEAR(p.Alpha, 1.0, kArcsecond);
   EXPECT_NEAR(p.Delta, 0.5, kArcsecond);
@@ -85,16 +85,16 @@ TEST(ConnectionUpdate, ATrackingMountKeepsItsSkyPositionAndTheConsoleSeesTheRate
 
 TEST(ConnectionUpdate, AConfirmedJumpIsARealMoveAndALoneGlitchIsRejected) {
   Connected m;
-  ASSERT_TRUE(m.connection().RetrieveDataAlphaDelta());
+  ASSERT_TRUE(m.connection().UpdatePosition());
   // The hand pad, between two polls: a fifth of a turn in Delta.
   m.Order(link::kDeltaAxis, link::framed::MoveSteps(kTurn / 5));
   m.AdvanceSeconds(60);
   const position::PositionRecord kept = m.state->position.Position();
-  EXPECT_TRUE(m.connection().RetrieveDataAlphaDelta());
+  EXPECT_TRUE(m.connection().UpdatePosition());
   EXPECT_EQ(m.connection().JumpCount(), 1);
   EXPECT_EQ(m.state->position.Position().Delta, kept.Delta);  // one reading proves nothing
   m.AdvanceSeconds(1);
-  EXPECT_TRUE(m.connection().RetrieveDataAlphaDelta());
+  EXPECT_TRUE(m.connection().UpdatePosition());
   EXPECT_EQ(m.connection().JumpCount(), 0);
   const position::PositionRecord moved = m.state->position.Position();
   EXPECT_EQ(moved.RawDelta, m.model().Axis(1).Counter(m.NowUs()));
@@ -111,18 +111,18 @@ TEST(ConnectionUpdate, AConfirmedJumpIsARealMoveAndALoneGlitchIsRejected) {
     return reply;
   };
   const position::PositionRecord before = m.state->position.Position();
-  EXPECT_TRUE(m.connection().RetrieveDataAlphaDelta());
+  EXPECT_TRUE(m.connection().UpdatePosition());
   EXPECT_EQ(m.connection().JumpCount(), 1);
   EXPECT_EQ(m.state->position.Position().RawDelta, before.RawDelta);
   m.AdvanceSeconds(1);
-  EXPECT_TRUE(m.connection().RetrieveDataAlphaDelta());
+  EXPECT_TRUE(m.connection().UpdatePosition());
   EXPECT_EQ(m.connection().JumpCount(), 0);
   EXPECT_EQ(m.state->position.Position().RawDelta, before.RawDelta);
 }
 
 TEST(ConnectionUpdate, GarbledReadingsAreToleratedSixTimesTheSeventhStopsTheTimers) {
   Connected m;
-  ASSERT_TRUE(m.connection().RetrieveDataAlphaDelta());
+  ASSERT_TRUE(m.connection().UpdatePosition());
   // Each reading's Delta top byte is another wild value: no reading confirms the one before.
   uint8_t wild = 0x10;
   m.line = [&](std::span<const uint8_t> w, Bytes reply) {
@@ -132,7 +132,7 @@ TEST(ConnectionUpdate, GarbledReadingsAreToleratedSixTimesTheSeventhStopsTheTime
   };
   for (int i = 1; i <= 6; ++i) {
     m.AdvanceSeconds(1);
-    EXPECT_TRUE(m.connection().RetrieveDataAlphaDelta());
+    EXPECT_TRUE(m.connection().UpdatePosition());
     EXPECT_EQ(m.connection().JumpCount(), i);
   }
   m.state->backlashTimer.Timer()->SetEnabled(true);
@@ -145,11 +145,11 @@ TEST(ConnectionUpdate, GarbledReadingsAreToleratedSixTimesTheSeventhStopsTheTime
       << error;
   EXPECT_FALSE(m.state->backlashTimer.Running());
   // A new start-up starts the count again (the close's own reading is garbled too).
-  m.connection().CloseCodeurs();
+  m.connection().Shutdown();
   EXPECT_GT(m.connection().JumpCount(), 0);
   m.line = nullptr;
   int32_t interval = 0;
-  ASSERT_TRUE(m.connection().InitCodeurs(interval, 0, 0.8, 0.1));
+  ASSERT_TRUE(m.connection().StartUp(interval, 0, 0.8, 0.1));
   EXPECT_EQ(m.connection().JumpCount(), 0);
 }
 
@@ -176,7 +176,7 @@ TEST(ConnectionUpdate, ALateReplyIsNeverTakenForTheNextOrdersAnswer) {
     Connected m(purge);
     m.AdvanceSeconds(1);
     m.line = LateReply{2};  // the Alpha counter's byte 2
-    ASSERT_TRUE(m.connection().RetrieveDataAlphaDelta());
+    ASSERT_TRUE(m.connection().UpdatePosition());
     const position::PositionRecord p = m.state->position.Position();
     EXPECT_NEAR(p.RawAlpha, m.model().Axis(0).Counter(m.NowUs()), 2);
     EXPECT_EQ(p.RawDelta, m.model().Axis(1).Counter(m.NowUs()));
@@ -189,7 +189,7 @@ TEST(ConnectionUpdate, ALateReplyIsNeverTakenForTheNextOrdersAnswer) {
     // The next update finds the line in step again.
     m.line = nullptr;
     m.AdvanceSeconds(1);
-    ASSERT_TRUE(m.connection().RetrieveDataAlphaDelta());
+    ASSERT_TRUE(m.connection().UpdatePosition());
     EXPECT_NEAR(m.state->position.Position().RawAlpha, m.model().Axis(0).Counter(m.NowUs()), 2);
   }
 }
@@ -197,7 +197,7 @@ TEST(ConnectionUpdate, ALateReplyIsNeverTakenForTheNextOrdersAnswer) {
 TEST(ConnectionUpdate, AnUpdateThatCannotReadInStepFailsAndKeepsThePosition) {
   Connected m;
   m.AdvanceSeconds(1);
-  ASSERT_TRUE(m.connection().RetrieveDataAlphaDelta());
+  ASSERT_TRUE(m.connection().UpdatePosition());
   const position::PositionRecord before = m.state->position.Position();
   // Every first transmission of the Alpha counter's top byte is lost on the way.
   std::vector<uint8_t> last;
@@ -239,7 +239,7 @@ TEST(ConnectionUpdate, ASilentControllerStopsTheTimersAndTheCloseStillWorks) {
   // The console goes on refreshing: it shows the state once the line is back.
   EXPECT_TRUE(m.state->consoleTimer.Running());
   const int beforeClose = m.ports.Count(test::ScriptedSerialPorts::Event::Kind::Write);
-  m.connection().CloseCodeurs();
+  m.connection().Shutdown();
   // The close does not ask a line found silent again.
   EXPECT_EQ(m.ports.Count(test::ScriptedSerialPorts::Event::Kind::Write), beforeClose);
   EXPECT_FALSE(m.connection().IsOpen());
@@ -252,15 +252,15 @@ TEST(ConnectionUpdate, TheCloseStoresWhereTheMountIsNotTheLastPoll) {
   for (const int32_t steps : {kTurn / 20, -kTurn / 5}) {
     SCOPED_TRACE(steps);
     Connected m;
-    ASSERT_TRUE(m.connection().RetrieveDataAlphaDelta());
+    ASSERT_TRUE(m.connection().UpdatePosition());
     m.Order(link::kDeltaAxis, link::framed::MoveSteps(steps));
     m.AdvanceSeconds(60);
     if (std::abs(steps) > kTurn / 10) {
-      ASSERT_TRUE(m.connection().RetrieveDataAlphaDelta());  // rejected: one reading proves nothing
+      ASSERT_TRUE(m.connection().UpdatePosition());  // rejected: one reading proves nothing
       ASSERT_EQ(m.connection().JumpCount(), 1);
       m.AdvanceSeconds(1);
     }
-    m.connection().CloseCodeurs();
+    m.connection().Shutdown();
     const double moved = 0.5 + kTwoPi * steps / kTurn;
     EXPECT_NEAR(m.settings.Open()->ReadFloat("LastDelta"), moved, kArcsecond);
   }
@@ -273,7 +273,7 @@ TEST(ConnectionUpdate, AStoreThatCannotBeWrittenDoesNotFailTheUpdate) {
   ASSERT_FALSE(m.state->position.TubeWest());
   m.state->position.SetTubeWest(true);  // the update finds the tube east: the side changes
   m.settings.FailWrites(true);
-  EXPECT_TRUE(m.connection().RetrieveDataAlphaDelta());
+  EXPECT_TRUE(m.connection().UpdatePosition());
   EXPECT_FALSE(m.state->position.TubeWest());
   const auto log = m.LogTexts();
   EXPECT_NE(std::find_if(log.begin(), log.end(),
@@ -293,7 +293,7 @@ TEST(ConnectionUpdate, AMovingAlphaAxisGetsNoTrackingQueryNorPecOrdersUntilIdle)
   m.AdvanceSeconds(0.5);
   m.ForgetOrders();
   const int32_t rawBefore = m.state->position.Position().RawAlpha;
-  ASSERT_TRUE(m.connection().RetrieveDataAlphaDelta());
+  ASSERT_TRUE(m.connection().UpdatePosition());
   EXPECT_NE(m.state->position.Position().RawAlpha, rawBefore);  // still updated
   EXPECT_FALSE(m.Sent("TrackingStateQuery"));
   EXPECT_FALSE(m.Sent("MemoryByteWrite"));
@@ -301,7 +301,7 @@ TEST(ConnectionUpdate, AMovingAlphaAxisGetsNoTrackingQueryNorPecOrdersUntilIdle)
 
   m.AdvanceSeconds(60);
   m.ForgetOrders();
-  ASSERT_TRUE(m.connection().RetrieveDataAlphaDelta());
+  ASSERT_TRUE(m.connection().UpdatePosition());
   std::vector<std::string> orders = m.OrderNames();
   orders.erase(std::remove(orders.begin(), orders.end(), "CounterByteQuery"), orders.end());
   EXPECT_EQ(orders,
@@ -314,7 +314,7 @@ TEST(ConnectionUpdate, KingSendsTheCorrectedRateWhileTheAlphaAxisIsIdle) {
   Connected m;
   m.state->settings.King_Activated = true;
   m.ForgetOrders();
-  ASSERT_TRUE(m.connection().RetrieveDataAlphaDelta());
+  ASSERT_TRUE(m.connection().UpdatePosition());
   EXPECT_TRUE(m.Sent("SetRate"));
   const double computed = m.state->console.values.Get().computedRate;
   EXPECT_NE(computed, m.state->settings.SpeedIntZELT.V_Guidage_AD);
@@ -334,7 +334,7 @@ TEST(ConnectionUpdate, KingAndPecLeaveAParkedMountStill) {
       m.state->park.SetParked(true);
     }
     m.ForgetOrders();
-    ASSERT_TRUE(m.connection().RetrieveDataAlphaDelta());
+    ASSERT_TRUE(m.connection().UpdatePosition());
     EXPECT_FALSE(m.Sent("SetRate"));
   }
 }

@@ -32,7 +32,7 @@ TEST(Stops, AStopInsideAMoveWaitDropsBothAxesMoves) {
     const char* name;
     std::function<void(DriverState&)> stop;
   } cases[] = {
-      {"StopTelescopeEngineDevice_DLL", [](DriverState& s) { s.axes.STOPTelescope(true, true); }},
+      {"StopTelescopeEngineDevice_DLL", [](DriverState& s) { s.axes.StopAxes(true, true); }},
       {"StopSlewing_TelescopeSeekerDevice_DLL", [](DriverState& s) { s.slewing->Abort(); }},
       {"Stop_ALL_TelescopeEngineDevice_DLL", [](DriverState& s) { s.axes.StopAllMotion(); }},
   };
@@ -51,7 +51,7 @@ TEST(Stops, AStopInsideAMoveWaitDropsBothAxesMoves) {
       driver.status = 1;  // the motion ends as the host stops
       c.stop(state);
     });
-    state.axes.TelescopeMove(1000, 2000);
+    state.axes.MoveAxes(1000, 2000);
     driver.mainThread.StopTimer(timer);
     EXPECT_TRUE(stopped);
     EXPECT_EQ(Moves(driver), 0u);

@@ -87,10 +87,10 @@ TEST_F(PosixUiTest, BoxesTakeScriptAnswersElseTheirDefault) {
 TEST_F(PosixUiTest, NobodyThereGivesEachDefaultLogged) {
   PosixUi ui = Make(std::nullopt);
   EXPECT_EQ(ui.Ask(kConfirm), ModalResult::No);
-  config::TForm_Etat_Telescope dialog(0.8);
-  dialog.SetItemIndex(config::TForm_Etat_Telescope::kNotFlipped);
+  config::MountStateDialog dialog(0.8);
+  dialog.SetItemIndex(config::MountStateDialog::kNotFlipped);
   EXPECT_EQ(ui.RunModal(dialog), ModalResult::Ok);
-  EXPECT_EQ(dialog.ItemIndex(), config::TForm_Etat_Telescope::kNotFlipped);
+  EXPECT_EQ(dialog.ItemIndex(), config::MountStateDialog::kNotFlipped);
   const std::string out = Output();
   EXPECT_NE(out.find("confirm_flip: Retourner le tube ?\n[ZELT32]   -> no (default)"),
             std::string::npos);

@@ -791,7 +791,7 @@ void SetupScenario() {
   std::vector<std::string> boxes;  // the messages answered before the dialog
   Scenario(
       "the setup dialog through the configuration entry",
-      [&] { connection::Init_telescope_Panel(places); },
+      [&] { connection::EnterConfiguration(places); },
       [&] {
         // The fixed port does not answer: the entry says so, then shows the dialog.
         HWND form = nullptr;
@@ -802,7 +802,7 @@ void SetupScenario() {
                 test::PressBoxButton(box, IDOK);
                 test::WaitFor([&] { return test::FindMessageBox() != box; }, 2000);
               }
-              form = test::FindForm(config::TSetupTelescope::kDialogId);
+              form = test::FindForm(config::SetupDialog::kDialogId);
               return form != nullptr;
             },
             20000);
@@ -813,15 +813,15 @@ void SetupScenario() {
         Verdict(boxes.size() == 1 &&
                     boxes[0].find(std::to_string(RealisticStore::kPort)) != std::string::npos,
                 "before it, the silent fixed port is told:" + said);
-        const config::TSetupTelescope* shown = nullptr;
+        const config::SetupDialog* shown = nullptr;
         test::OnMain([&] {
           for (const platform::views::FormView* view : platform::views::FormView::Live())
             if (view->Window() == form)
-              shown = dynamic_cast<const config::TSetupTelescope*>(&view->Model());
+              shown = dynamic_cast<const config::SetupDialog*>(&view->Model());
         });
         Verdict(shown != nullptr, "the dialog's model is known");
         if (shown == nullptr) return;
-        const config::TSetupTelescope& dialog = *shown;
+        const config::SetupDialog& dialog = *shown;
         CheckAgainstTable(form, dialog, "setup");
         Verdict(test::TextOf(NamedOne(form, "Edit_V_Guidage_AD", "Edit")) == "53.479" &&
                     test::TextOf(NamedOne(form, "Edit_Resol_AD", "Edit")) == "4608000",
@@ -934,9 +934,9 @@ void SetupScenario() {
         HWND log = NamedOne(form, "CheckBoxLogFile", "Button");
         test::PostClick(log);
         box = test::WaitMessageBox();
-        Verdict(box != nullptr &&
-                    test::MessageBoxText(box) == config::TSetupTelescope::kLogQuestionText,
-                "checking the log file: the question");
+        Verdict(
+            box != nullptr && test::MessageBoxText(box) == config::SetupDialog::kLogQuestionText,
+            "checking the log file: the question");
         if (box != nullptr) test::PressBoxButton(box, IDCANCEL);
         test::WaitFor([&] { return test::FindMessageBox() == nullptr; });
         test::WaitFor([&] { return SendMessageW(log, BM_GETCHECK, 0, 0) == BST_UNCHECKED; }, 2000);
@@ -945,8 +945,7 @@ void SetupScenario() {
                 "Cancel: the log file box unchecked again");
 
         test::Click(NamedOne(form, "Button1", "Button"));
-        test::WaitFor(
-            [&] { return test::FindForm(config::TSetupTelescope::kDialogId) == nullptr; });
+        test::WaitFor([&] { return test::FindForm(config::SetupDialog::kDialogId) == nullptr; });
       });
   // OK stored what the dialog showed.
   const auto store = platform::UserSettingsStore().Open();
@@ -1063,12 +1062,12 @@ void FlipScenario(pointing::FlipColour colour) {
 }
 
 void MountStateScenario() {
-  config::TForm_Etat_Telescope dialog(-0.6);
+  config::MountStateDialog dialog(-0.6);
   ModalResult result = ModalResult::None;
   Scenario(
       "the mount-state question", [&] { result = platform::SystemUi().RunModal(dialog); },
       [&] {
-        HWND form = test::WaitForm(config::TForm_Etat_Telescope::kDialogId);
+        HWND form = test::WaitForm(config::MountStateDialog::kDialogId);
         Verdict(form != nullptr, "the mount-state question is shown");
         if (form == nullptr) return;
         test::Click(RadioItem(form, "RadioGroupEtatTelescope", 1));
@@ -1092,17 +1091,17 @@ void SearchScenario() {
   bool cancelled = false;
   // Silent ports (form_views.sh connects them to ptys that never answer): the probes wait their
   // time-outs, so the window stays a while.
-  link::TForm_scan_zelt search(exchange, {"201", "202", "203", "204"}, 0, 100, cancelled);
+  link::SearchWindow search(exchange, {"201", "202", "203", "204"}, 0, 100, cancelled);
   Scenario(
       "the port search window", [&] { search.Show(platform::SystemUi()); },
       [&] {
-        HWND form = test::WaitForm(link::TForm_scan_zelt::kDialogId);
+        HWND form = test::WaitForm(link::SearchWindow::kDialogId);
         Verdict(form != nullptr, "the search window is shown");
         if (form == nullptr) return;
         HWND info = NamedOne(form, "Panel_Info", "Zelt32Panel");
         test::WaitFor([&] {
           std::string text;
-          test::OnMain([&] { text = search.Panel_Info(); });
+          test::OnMain([&] { text = search.InfoText(); });
           return text == "Recherche ZELT32 sur COM 201";
         });
         CheckAgainstTable(form, search, "search");
@@ -1137,7 +1136,7 @@ void SearchScenario() {
         Verdict(test::WaitFor([&] { return test::FindForm("port_search") == nullptr; }, 5000),
                 "the window closes by itself after the current port");
       });
-  Verdict(cancelled && !search.Found_ZELT(), "cancelled, nothing found");
+  Verdict(cancelled && !search.ControllerFound(), "cancelled, nothing found");
 }
 
 void RunScenarios() {

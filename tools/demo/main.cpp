@@ -35,7 +35,7 @@ bool ReadCounters(DriverState& state, int32_t& alpha, int32_t& delta) {
 }
 
 void WaitWhileSlewing(DriverState& state, int axis) {
-  state.waiter.WaitWhile("demo", [&] { return state.axes.IsZELTSlewing(axis); });
+  state.waiter.WaitWhile("demo", [&] { return state.axes.AxisMoving(axis); });
 }
 
 int Run(DriverState& state, int port) {
@@ -68,7 +68,7 @@ int Run(DriverState& state, int port) {
   ok = ReadCounters(state, alpha, delta) && ok;
 
   Step("== relative move: Delta by 20000 steps");
-  state.axes.TelescopeMoveAxe(link::kDeltaAxis, 20000);
+  state.axes.MoveAxis(link::kDeltaAxis, 20000);
   WaitWhileSlewing(state, link::kDeltaAxis);
   ok = ReadCounters(state, alpha, delta) && ok;
   Step(Format("  Delta moved by %d steps", delta - deltaBefore));
@@ -76,13 +76,13 @@ int Run(DriverState& state, int port) {
   ok = ok && delta - deltaBefore == -20000;
 
   Step("== manual move: Alpha at the slow pointing speed for one second, then stop");
-  state.axes.MoveTelescope(3, 1, false);
+  state.axes.StartManualMove(3, 1, false);
   state.clock.Sleep(1000);
-  state.axes.STOPTelescope(true, false);
+  state.axes.StopAxes(true, false);
   ok = ReadCounters(state, alpha, delta) && ok;
 
   Step("== stop everything");
-  state.axes.STOP_ALL_Telescope();
+  state.axes.HaltTracking();
   state.connection.Close();
   Step(ok ? "demo done" : "demo done with errors");
   return ok ? 0 : 1;

@@ -18,7 +18,7 @@ Bool8 ZELT_STDCALL InitCodeursDevice_DLL(int32_t* pollingIntervalMs, int32_t cal
                                          double latitude, double longitude) {
   return HostBool([&] {
     int32_t& interval = OutArgument(pollingIntervalMs);
-    return Driver().connection.InitCodeurs(interval, callerHandle, latitude, longitude);
+    return Driver().connection.StartUp(interval, callerHandle, latitude, longitude);
   });
 }
 
@@ -28,7 +28,7 @@ Bool8 ZELT_STDCALL CalibrateCodeursDevice_DLL(double rightAscension, double decl
 
 Bool8 ZELT_STDCALL CloseCodeursDevice_DLL() {
   return HostBool([] {
-    Driver().connection.CloseCodeurs();
+    Driver().connection.Shutdown();
     return true;
   });
 }
@@ -37,7 +37,7 @@ Bool8 ZELT_STDCALL CheckCodeursCodeursDevice_DLL() {
   return HostBool([] {
     zelt::DriverState& state = Driver();
     state.log.TraceBegin("RetrieveDataAlphaDelta");
-    const bool result = state.connection.RetrieveDataAlphaDelta();
+    const bool result = state.connection.UpdatePosition();
     state.log.TraceEnd("RetrieveDataAlphaDelta");
     return result;
   });

@@ -45,7 +45,7 @@ Bool8 ZELT_STDCALL MoveEventEngineDevice_DLL() {
 
 Bool8 ZELT_STDCALL StopTelescopeEngineDevice_DLL(uint8_t stopAlpha, uint8_t stopDelta) {
   return HostBool([&] {
-    Driver().axes.STOPTelescope(stopAlpha != 0, stopDelta != 0);
+    Driver().axes.StopAxes(stopAlpha != 0, stopDelta != 0);
     return true;
   });
 }

@@ -37,7 +37,7 @@ void ZELT_STDCALL Init_telescope_Panel_DLL(uint32_t, uint32_t, uint32_t) {
         state.settings,
         state.link.settings(),
         state.position};
-    zelt::connection::Init_telescope_Panel(places);
+    zelt::connection::EnterConfiguration(places);
   });
 }
 
