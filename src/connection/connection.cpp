@@ -28,7 +28,10 @@ double SlowestPointingRate(double slow, double fast) {
 Connection::Connection(const ConnectionParts& parts) : parts_(parts) {
   // A dead line or a reading that keeps jumping, met by any reading (the update's, a slew's):
   // nothing timed may go on moving the mount.
-  parts_.reader.OnLineLost([this] { StopTimers(); });
+  parts_.reader.OnLineLost([this] {
+    positionTracked_ = false;
+    StopTimers();
+  });
 }
 
 Connection::~Connection() {

@@ -164,6 +164,8 @@ class Connection {
   ConnectionParts parts_;
   bool logProblemShown_ = false;  // the missing log folder is told once per load
   bool settingsRead_ = false;     // a start-up read the settings since the last close
+  // From a start-up's calibration until a reading finds the line lost, or the close.
+  bool positionTracked_ = false;
   int32_t updateIntervalMs_ = 0;
 };
 

@@ -1,4 +1,5 @@
 // The connection's close, and the stop and release of its timers.
+#include "common/error.h"
 #include "common/format.h"
 #include "config/ini_file.h"
 #include "config/settings_file.h"
@@ -94,6 +95,17 @@ void Connection::Shutdown() {
   // Each step may fail by itself; the close goes as far as it can, then always frees the
   // console (a console left alive would outlive its port).
   try {
+    // The host's last poll may be older than the mount's last move (a park or a GoTo it did not
+    // follow, a jump not yet confirmed): the position stored is the one read now. A line
+    // already found silent is not asked again.
+    if (positionTracked_ && IsOpen()) {
+      positionTracked_ = false;
+      try {
+        UpdatePosition();
+      } catch (const DriverError& e) {
+        log.LogLine(kPlace, std::string("Dernière lecture impossible : ") + e.what());
+      }
+    }
     StopTimers();
     FreeTimers();
     parts_.link.Close();

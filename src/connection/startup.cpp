@@ -91,6 +91,7 @@ bool Connection::InitSteps(int32_t& intervalMs, int32_t callerHandle, double lat
     settingsRead_ = true;
   }
   parts_.reader.RestartJumpCount();
+  positionTracked_ = false;
 
   uint8_t port = parts_.link.settings().port;
   if (!FindController(port)) {
@@ -183,6 +184,7 @@ bool Connection::InitSteps(int32_t& intervalMs, int32_t callerHandle, double lat
     FreeTimers();
     throw;
   }
+  positionTracked_ = true;
   log.LogLine(kPlace, "Calibrate done");
   log.LogLine(kPlace, "Init ZELT II Complete");
   log.TraceEnd(kPlace);

@@ -144,9 +144,10 @@ TEST(ConnectionUpdate, GarbledReadingsAreToleratedSixTimesTheSeventhStopsTheTime
             0u)
       << error;
   EXPECT_FALSE(m.state->backlashTimer.Running());
-  // A new start-up starts the count again.
-  m.line = nullptr;
+  // A new start-up starts the count again (the close's own reading is garbled too).
   m.connection().Shutdown();
+  EXPECT_GT(m.connection().JumpCount(), 0);
+  m.line = nullptr;
   int32_t interval = 0;
   ASSERT_TRUE(m.connection().StartUp(interval, 0, 0.8, 0.1));
   EXPECT_EQ(m.connection().JumpCount(), 0);
@@ -237,7 +238,10 @@ TEST(ConnectionUpdate, ASilentControllerStopsTheTimersAndTheCloseStillWorks) {
   EXPECT_FALSE(m.state->pulses.AlphaTimer()->Enabled());
   // The console goes on refreshing: it shows the state once the line is back.
   EXPECT_TRUE(m.state->consoleTimer.Running());
+  const int beforeClose = m.ports.Count(test::ScriptedSerialPorts::Event::Kind::Write);
   m.connection().Shutdown();
+  // The close does not ask a line found silent again.
+  EXPECT_EQ(m.ports.Count(test::ScriptedSerialPorts::Event::Kind::Write), beforeClose);
   EXPECT_FALSE(m.connection().IsOpen());
   EXPECT_EQ(m.ports.OpenCount(), 0u);
 }
@@ -262,6 +266,26 @@ TEST(ConnectionUpdate, AGoToThatFindsTheCountersSilentStopsTheTimersAndMovesNoth
   EXPECT_FALSE(m.state->park.timer().Running());
   EXPECT_FALSE(m.state->pulses.AlphaTimer()->Enabled());
   EXPECT_FALSE(m.Sent("MoveSteps"));
+}
+
+// The next start-up calibrates on the stored position: it is where the mount is at the close,
+// not where the host's last poll found it (a move it did not follow, a jump not yet confirmed).
+TEST(ConnectionUpdate, TheCloseStoresWhereTheMountIsNotTheLastPoll) {
+  for (const int32_t steps : {kTurn / 20, -kTurn / 5}) {
+    SCOPED_TRACE(steps);
+    Connected m;
+    ASSERT_TRUE(m.connection().UpdatePosition());
+    m.Order(link::kDeltaAxis, link::framed::MoveSteps(steps));
+    m.AdvanceSeconds(60);
+    if (std::abs(steps) > kTurn / 10) {
+      ASSERT_TRUE(m.connection().UpdatePosition());  // rejected: one reading proves nothing
+      ASSERT_EQ(m.connection().JumpCount(), 1);
+      m.AdvanceSeconds(1);
+    }
+    m.connection().Shutdown();
+    const double moved = 0.5 + kTwoPi * steps / kTurn;
+    EXPECT_NEAR(m.settings.Open()->ReadFloat("LastDelta"), moved, kArcsecond);
+  }
 }
 
 // The side is stored for the next start-up; a store that cannot take it costs the side, not

@@ -29,6 +29,7 @@
 #include <functional>
 #include <iostream>
 #include <map>
+#include <optional>
 #include <string>
 #include <thread>
 #include <vector>
@@ -113,33 +114,98 @@ std::map<std::string, double> ReadTruth(const std::string& path) {
   return values;
 }
 
-// Judges the successes of the phase's calls against the simulator's truth, read right after
-// each call.
+// The mount as the judge models it, independently of the driver's conversion: each axis turns
+// by its counter (2 pi per resolution, in the sense its direction setting gives) from where a
+// calibration put it, the sky turns under the Alpha axis, and a German mount whose mechanical
+// declination passes a pole shows the other side of the sky (right ascension + pi).
+struct MountModel {
+  bool german = false;
+  bool dirAlpha = false, dirDelta = false;
+  double resolAlpha = 1, resolDelta = 1;
+
+  static MountModel FromStore() {
+    MountModel m;
+    const auto store = platform::UserSettingsStore().Open();
+    m.german = store->ReadBool("Monture_Allemande");
+    m.dirAlpha = store->ReadBool("DIR_AD");
+    m.dirDelta = store->ReadBool("DIR_DEC");
+    m.resolAlpha = store->ReadInteger("Resol_AD");
+    m.resolDelta = store->ReadInteger("Resol_DEC");
+    return m;
+  }
+};
+
+constexpr double kTwoPi = 2 * 3.14159265358979323846;
+constexpr double kSkyRadiansPerSecond = kTwoPi / 86164.0905;
+
+// Where the mount is on the sky: right ascension, declination, radians.
+struct Sky {
+  double alpha = 0, delta = 0;
+};
+
+// A calibration as the judge saw it: the sky position the driver reported right after it, the
+// tube side, the controller's counters and the time.
+struct Reference {
+  double mechAlpha = 0, mechDelta = 0;  // the axes' angles: the sky position unfolded by the side
+  double counterAlpha = 0, counterDelta = 0;
+  Clock::time_point at;
+
+  Sky Predict(const MountModel& m, double counterA, double counterD, Clock::time_point when) const {
+    const double seconds = std::chrono::duration<double>(when - at).count();
+    const double turnA = (counterA - counterAlpha) / m.resolAlpha * kTwoPi;
+    const double turnD = (counterD - counterDelta) / m.resolDelta * kTwoPi;
+    double a = mechAlpha + (m.dirAlpha ? -turnA : turnA) + seconds * kSkyRadiansPerSecond;
+    double d = std::remainder(mechDelta + (m.dirDelta ? turnD : -turnD), kTwoPi);
+    if (m.german && std::fabs(d) > kTwoPi / 4) {
+      d = (d > 0 ? 1 : -1) * kTwoPi / 2 - d;
+      a += kTwoPi / 2;
+    }
+    return {std::remainder(a, kTwoPi), d};
+  }
+};
+
+double AngleOff(double a, double b) {
+  return std::fabs(std::remainder(a - b, kTwoPi));
+}
+
+// Judges the successes of the cell's calls against the simulator's truth, read right after
+// each call: the counters an update took against the controller's, the sky position against
+// the mount model from the last calibration, a start-up's calibration against where the
+// previous one puts the mount now, a slew said ended or a park said over against the axes and
+// the parked flag.
 class TruthJudge {
  public:
-  TruthJudge(HostDriver& driver, std::string path) : driver_(driver), path_(std::move(path)) {}
+  TruthJudge(HostDriver& driver, std::string path, bool countersRestart)
+      : driver_(driver), path_(std::move(path)), countersRestart_(countersRestart) {}
 
   void Before(const std::string& name) {
     if (name == "CheckCodeursCodeursDevice_DLL") before_ = Position();
   }
 
   std::string After(const Call& call) {
-    if (path_.empty() || call.result != 1) return "";
+    if (path_.empty()) return "";
+    if (call.name == "IsParkingDevice_DLL" && call.result == 0 && call.error.empty()) {
+      // "Not parking" after a park that went on: the park claims to be over.
+      if (!parkStarted_) return "";
+      parkStarted_ = false;
+      return JudgeParked("park over");
+    }
+    if (call.result != 1) return "";
     const auto truth = ReadTruth(path_);
     if (truth.empty()) return "WRONG: no truth file";
     const auto value = [&](const char* key) {
       const auto it = truth.find(key);
       return it == truth.end() ? 0.0 : it->second;
     };
-    if (call.name == "CheckCodeursCodeursDevice_DLL") return JudgePosition(call, value);
+    if (call.name == "ParkTel_DLL") parkStarted_ = true;
+    if (call.name == "CheckCodeursCodeursDevice_DLL") {
+      const std::string verdict = JudgePosition(call, value);
+      if (verdict == "ok") lastReading_ = Clock::now();
+      return verdict;
+    }
     if (call.name == "END_TelescopeSeekerDevice_DLL")
       return value("busy0") == 0 && value("busy1") == 0 ? "ok" : "WRONG: said ended, axes moving";
-    if (call.name == "IsParkingDevice_DLL") return "";  // 1 is "still parking": nothing claimed
-    if (call.name == "InitCodeursDevice_DLL") {
-      Bool8 parked = 0;
-      HOST_EXPORT(driver_, IsParkedDevice_DLL)(&parked);
-      return (parked != 0) == (value("parked") != 0) ? "ok" : "WRONG: parked state";
-    }
+    if (call.name == "InitCodeursDevice_DLL") return JudgeStartup(value);
     return "";
   }
 
@@ -156,32 +222,112 @@ class TruthJudge {
     return r;
   }
 
+  std::string JudgeParked(const char* claim) {
+    const auto truth = ReadTruth(path_);
+    Bool8 parked = 0;
+    HOST_EXPORT(driver_, IsParkedDevice_DLL)(&parked);
+    const auto it = truth.find("parked");
+    const bool trulyParked = it != truth.end() && it->second != 0;
+    return (parked != 0) == trulyParked ? "ok" : Format("WRONG: %s, parked state", claim);
+  }
+
+  // The start-up calibrates on a position it did not read: the parked position, or the last
+  // one stored. True when it puts the mount where the previous calibration, followed through
+  // the counters, says it is: the Delta axis to the step; the Alpha axis within what the
+  // tracking may have turned it since the driver's last reading (the stored right ascension
+  // assumes the sky's rate, this mount tracks at its own). A controller restarted meanwhile
+  // counts from 0 again: no previous calibration to compare with.
+  template <typename Value>
+  std::string JudgeStartup(const Value& value) {
+    std::string verdict = JudgeParked("start-up");
+    const auto now = Clock::now();
+    const Reading r = Position();
+    const MountModel model = MountModel::FromStore();
+    const double cA = value("counter0"), cD = value("counter1");
+    if (verdict == "ok" && reference_ && !countersRestart_) {
+      const Sky expected = reference_->Predict(model_, cA, cD, now);
+      const double seconds = std::chrono::duration<double>(now - lastReading_).count() + 0.2;
+      const double trackSlack =
+          (std::fabs(value("velocity0")) + std::fabs(lastVelocity_)) / model.resolAlpha * kTwoPi +
+          kSkyRadiansPerSecond;
+      const double offA = AngleOff(r.alpha, expected.alpha) * std::cos(expected.delta);
+      const double offD = AngleOff(r.delta, expected.delta);
+      if (offD > kDeltaSlack || offA > trackSlack * seconds + kDeltaSlack)
+        verdict = Format("WRONG: calibrated %.4f, %.4f where the mount is %.4f, %.4f", r.alpha,
+                         r.delta, expected.alpha, expected.delta);
+    }
+    // The counters and the instant this calibration tied the position to are not told: the
+    // first update after it that reads the controller's counters is the reference from then on.
+    model_ = model;
+    reference_.reset();
+    lastReading_ = now;
+    lastVelocity_ = value("velocity0");
+    return verdict;
+  }
+
+  // The reference of the mount model: a reading whose counters are the controller's, with the
+  // sky position and the tube side the driver derived from them.
+  void TakeReference(const Reading& r, Clock::time_point at) {
+    const bool west = HOST_EXPORT(driver_, TelescopeOuest_DLL)() != 0;
+    Reference ref;
+    ref.mechAlpha = west ? r.alpha + kTwoPi / 2 : r.alpha;
+    ref.mechDelta = west ? kTwoPi / 2 - r.delta : r.delta;
+    ref.counterAlpha = r.rawAlpha;
+    ref.counterDelta = r.rawDelta;
+    ref.at = at;
+    reference_ = ref;
+  }
+
   // The counters the update took are the controller's, within what the axes ran during the
-  // call (the sky position follows from them by the calibration; counters that did not change
-  // since the last reading still move it by the sky's rotation). A reading the jump check
-  // rejected keeps the counters and the position of the last one: true of a mount that did not
-  // move.
+  // call, and the sky position is the one the mount model gives for them from the last
+  // calibration. A reading the jump check rejected keeps the counters and the position of the
+  // last one: true of a mount that did not move.
   template <typename Value>
   std::string JudgePosition(const Call& call, const Value& value) {
     const Reading now = Position();
+    const auto at = Clock::now();
+    lastVelocity_ = value("velocity0");
     const double slack = call.seconds + 0.05;
     const double offA = std::fabs(now.rawAlpha - value("counter0"));
     const double offD = std::fabs(now.rawDelta - value("counter1"));
     if (offA <= std::fabs(value("velocity0")) * slack + 2 &&
-        offD <= std::fabs(value("velocity1")) * slack + 2)
-      return "ok";
+        offD <= std::fabs(value("velocity1")) * slack + 2) {
+      if (countersRestart_) return "ok";
+      if (!reference_) {
+        TakeReference(now, at);
+        referenceSeconds_ = slack;
+        return "ok";
+      }
+      const Sky expected = reference_->Predict(model_, now.rawAlpha, now.rawDelta, at);
+      // The sky's turn during this call and the reference's, and a step or two of each axis.
+      const double tolerance = kSkyRadiansPerSecond * (slack + referenceSeconds_) + kDeltaSlack;
+      if (AngleOff(now.alpha, expected.alpha) * std::cos(expected.delta) <= tolerance &&
+          AngleOff(now.delta, expected.delta) <= tolerance)
+        return "ok";
+      return Format("WRONG: position %.4f, %.4f, the counters give %.4f, %.4f", now.alpha,
+                    now.delta, expected.alpha, expected.delta);
+    }
     const double skyOff =
-        std::max(std::fabs(std::remainder(now.alpha - before_.alpha, 2 * 3.14159265358979323846)),
-                 std::fabs(now.delta - before_.delta));
+        std::max(AngleOff(now.alpha, before_.alpha), std::fabs(now.delta - before_.delta));
     if (now.rawAlpha == before_.rawAlpha && now.rawDelta == before_.rawDelta)
       return skyOff == 0 ? "kept" : "WRONG: position moved on kept counters";
     return Format("WRONG: counters %d, %d, true %.0f, %.0f", now.rawAlpha, now.rawDelta,
                   value("counter0"), value("counter1"));
   }
 
+  // A few steps of this mount's axes, radians.
+  static constexpr double kDeltaSlack = 5e-5;
+
   HostDriver& driver_;
   const std::string path_;
+  const bool countersRestart_;
   Reading before_;
+  MountModel model_;
+  std::optional<Reference> reference_;
+  Clock::time_point lastReading_;
+  double lastVelocity_ = 0;
+  double referenceSeconds_ = 0;  // the length of the reference's call
+  bool parkStarted_ = false;
 };
 
 class Cell {
@@ -230,9 +376,11 @@ class Cell {
     return Run("CloseCodeursDevice_DLL",
                [this] { return HOST_EXPORT(driver_, CloseCodeursDevice_DLL)(); });
   }
-  Call StopAll() {
-    return Run("Stop_ALL_TelescopeEngineDevice_DLL",
-               [this] { return HOST_EXPORT(driver_, Stop_ALL_TelescopeEngineDevice_DLL)(); });
+  // Ends every move, keeps the tracking: a stop of the tracking sets the controller's parked
+  // byte, and the reconnection would then take the mount as parked (see docs/fault-matrix.md).
+  Call Stop() {
+    return Run("StopTelescopeEngineDevice_DLL",
+               [this] { return HOST_EXPORT(driver_, StopTelescopeEngineDevice_DLL)(1, 1); });
   }
 
   HostDriver& driver() { return driver_; }
@@ -253,9 +401,9 @@ std::string FaultText(const std::string& fault, const std::string& phase) {
   if (fault == "nak") return "--nak";
   if (fault == "delay") return "--delay 400";
   if (fault == "hangup") {
-    // Far enough into the phase that it is under way: the slew and the park have sent their
-    // counter reads and are moving.
-    const int after = phase == "slew" || phase == "park" ? 14 : phase == "startup" ? 6 : 3;
+    // Far enough into the phase that it is under way: the slew has ordered its Delta move and
+    // waits to order the Alpha one; the park has ordered both moves of its first slew.
+    const int after = phase == "slew" ? 14 : phase == "park" ? 16 : phase == "startup" ? 6 : 3;
     return Format("--hangup-after %d", after);
   }
   if (fault == "restart") {
@@ -409,6 +557,20 @@ StopOutcome RunStop(Cell& cell, const std::string& instant, const std::string& o
   return o;
 }
 
+// Pumps the host's messages until the simulator's axes are both at rest, at most `seconds`.
+void WaitAxesAtRest(Cell& cell, const std::string& truthPath, double seconds) {
+  const auto end = Clock::now() + std::chrono::duration<double>(seconds);
+  while (Clock::now() < end) {
+    const auto truth = ReadTruth(truthPath);
+    const auto busy = [&](const char* key) {
+      const auto it = truth.find(key);
+      return it != truth.end() && it->second != 0;
+    };
+    if (truth.empty() || (!busy("busy0") && !busy("busy1"))) return;
+    cell.Pump(100);
+  }
+}
+
 std::string Cleaned(std::string text) {
   std::replace(text.begin(), text.end(), '|', '/');
   std::replace(text.begin(), text.end(), '\n', ' ');
@@ -452,6 +614,10 @@ int RunFaults(HostDriver& driver, const ScenarioOptions& options, std::ostream& 
       return 1;
     });
   }
+  // Judged from the first connection on, through the calls after the phase: a reconnection
+  // calibrates on what the driver stored, and an update after it must still be true.
+  TruthJudge judge(driver, options.Value("truth", ""), fault == "restart");
+  cell.Judge(&judge);
   const Call prepared = cell.Connect();
   checks.Expect(prepared.result == 1, "the clean connection works");
   cell.Close();
@@ -460,8 +626,12 @@ int RunFaults(HostDriver& driver, const ScenarioOptions& options, std::ostream& 
   // Flushed: the messages the driver shows go to the standard error, in step with these lines.
   out << Format("phase %s, fault %s\n", phase, fault) << std::flush;
   bool connected = false;
-  if (phase != "startup" && phase != "config") connected = cell.Connect().result == 1;
-  TruthJudge judge(driver, options.Value("truth", ""));
+  if (phase != "startup" && phase != "config") {
+    connected = cell.Connect().result == 1;
+    // A reading before the fault: the mount model's reference, against which the calls after
+    // the phase are judged even when no update of the phase succeeds.
+    if (connected) cell.Update();
+  }
   std::vector<Call> calls;
   if (phase == "stop") {
     const std::string orderLog = options.Value("order-log", "");
@@ -475,9 +645,7 @@ int RunFaults(HostDriver& driver, const ScenarioOptions& options, std::ostream& 
     checks.Expect(calls.back().result == 0, "no park under way after the stop");
   } else {
     WriteControl(control, FaultText(fault, phase));
-    cell.Judge(&judge);
     calls = RunPhase(cell, phase, connected);
-    cell.Judge(nullptr);
   }
   WriteControl(control, "");
   // The fault is gone once the late replies have come and a dropped line is back.
@@ -488,9 +656,13 @@ int RunFaults(HostDriver& driver, const ScenarioOptions& options, std::ostream& 
   if (connected) {
     // A hung-up line stays dead for the open port; the others must answer again.
     after.push_back(cell.Update());
-    if (phase == "slew" || phase == "park" || phase == "stop") after.push_back(cell.StopAll());
+    if (phase == "slew" || phase == "park" || phase == "stop") after.push_back(cell.Stop());
     after.push_back(cell.Close());
   }
+  // A controller still running the moves ordered before its line dropped answers "moving" to
+  // the start-up's ready question, and a fixed port is then not found: the reconnection comes
+  // once the axes rest, and calibrates on what the close stored.
+  if (fault == "hangup") WaitAxesAtRest(cell, options.Value("truth", ""), boundSeconds);
   // Connect again, look once, close: the driver is usable.
   const Call again = cell.Connect();
   after.push_back(again);
@@ -502,6 +674,7 @@ int RunFaults(HostDriver& driver, const ScenarioOptions& options, std::ostream& 
     }
     after.push_back(cell.Close());
   }
+  cell.Judge(nullptr);
   const auto snapshot = StoreSnapshot();
 
   // Verdicts.
@@ -533,7 +706,14 @@ int RunFaults(HostDriver& driver, const ScenarioOptions& options, std::ostream& 
     truth += (truth.empty() ? "" : ", ") + (c.truth.empty() ? std::string("-") : c.truth);
     wrong = wrong || c.truth.rfind("WRONG", 0) == 0;
   }
-  checks.Expect(!wrong, "every success of the phase tells the truth: " + truth);
+  std::string afterTruth;
+  for (const Call& c : after) {
+    if (c.truth.empty()) continue;
+    afterTruth += (afterTruth.empty() ? "" : ", ") + c.truth;
+    wrong = wrong || c.truth.rfind("WRONG", 0) == 0;
+  }
+  if (!afterTruth.empty()) truth += "; after: " + afterTruth;
+  checks.Expect(!wrong, "every success of the cell tells the truth: " + truth);
 
   std::string outcome;
   std::string message;
