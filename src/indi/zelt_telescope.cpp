@@ -12,6 +12,7 @@
 
 #include "common/error.h"
 #include "common/numbers.h"
+#include "config/settings_table.h"
 #include "host/driver_state.h"
 #include "motion/axis_control.h"
 #include "motion/pulse_guiding.h"
@@ -377,9 +378,10 @@ bool ZeltTelescope::Handshake() {
         const auto store = state.settingsStore.Open();
         WriteMountOptions(*store, options);
         // Without a site from the client, the site of the last connection.
-        if (!siteKnown && store->Exists("Latitude") && store->Exists("Longitude")) {
-          result.site.latitude = store->ReadFloat("Latitude");
-          result.site.longitude = store->ReadFloat("Longitude");
+        if (!siteKnown && config::IsStored(*store, config::Setting::Latitude) &&
+            config::IsStored(*store, config::Setting::Longitude)) {
+          result.site.latitude = config::ReadStored(*store, config::Setting::Latitude);
+          result.site.longitude = config::ReadStored(*store, config::Setting::Longitude);
         }
       }
       state.slewing->SetSideByHourAngle(true);
@@ -600,8 +602,8 @@ void ZeltTelescope::StorePark(const ParkSettings& park) {
       [park](Core& core) -> CoreThread::Closure {
         core.state.settings.park = park;
         const auto store = core.state.settingsStore.Open();
-        store->WriteFloat("Park_AH", park.Park_AH);
-        store->WriteFloat("Park_Dec", park.Park_Dec);
+        config::WriteStored(*store, config::Setting::Park_AH, park.Park_AH);
+        config::WriteStored(*store, config::Setting::Park_Dec, park.Park_Dec);
         return {};
       },
       [this](const std::string& message) {
@@ -644,8 +646,8 @@ void ZeltTelescope::ParkOption(int option) {
           const ParkSettings here{hourAngle, record.Delta};
           state.settings.park = here;
           const auto store = state.settingsStore.Open();
-          store->WriteFloat("Park_AH", here.Park_AH);
-          store->WriteFloat("Park_Dec", here.Park_Dec);
+          config::WriteStored(*store, config::Setting::Park_AH, here.Park_AH);
+          config::WriteStored(*store, config::Setting::Park_Dec, here.Park_Dec);
           return [this, here, done] {
             ShowParkPosition(here);
             LOG_INFO("Park position set from the current position.");
@@ -901,8 +903,8 @@ bool ZeltTelescope::updateLocation(double latitude, double longitude, double ele
     core.state.settings.Latitude = client.latitude;
     core.state.settings.Longitude = client.longitude;
     const auto store = core.state.settingsStore.Open();
-    store->WriteFloat("Latitude", client.latitude);
-    store->WriteFloat("Longitude", client.longitude);
+    config::WriteStored(*store, config::Setting::Latitude, client.latitude);
+    config::WriteStored(*store, config::Setting::Longitude, client.longitude);
     return {};
   });
   return true;
