@@ -349,8 +349,10 @@ TEST_F(ExportsOnTheSimulator, EveryExportReachesTheControllerAsAsked) {
          return true;
        },
        Strings{}},
+      // The close reads the counters once more, as the update does (their bytes at a wrap are
+      // read again, so the count of orders depends on where they stand).
       {"CloseCodeursDevice_DLL", [&] { return EXPORT_OF(l, CloseCodeursDevice_DLL)() == 1; },
-       Strings{}},
+       std::nullopt},
   };
   std::set<std::string> called;
   for (const Row& row : rows) {
