@@ -21,6 +21,36 @@ constexpr uint8_t kCarriageReturn = 13;
 constexpr uint8_t kLineReplyLen = 80;  // the one reply length that ends at a carriage return
 constexpr const char* kSilentCounters = "Lecture codeurs, pas de données venant de VIVOZA";
 
+// The two's-complement count of the four bytes, least significant first.
+uint32_t JoinCounter(const std::array<uint8_t, 4>& bytes) {
+  uint32_t count = 0;
+  for (int n = 3; n >= 0; --n) count = (count << 8) | bytes[n];
+  return count;
+}
+
+// A byte at its wrap: a carry into the byte above it may have come with it.
+bool AtWrap(uint8_t byte) {
+  return byte == 0x00 || byte == 0xFF;
+}
+
+// The counter's bytes come one order each while the axis may move: a carry into byte n between
+// its read and the read of byte n-1 joins two counts 256^n steps apart (across the third byte a
+// fourteenth of a turn, which passes the jump check). Byte n is read again (`again`) after byte
+// n-1; when it moved by one, byte n-1 tells on which side of the carry it was read: just past
+// its wrap (byte 0 within half a wrap of it), it was read after the carry, and the count is
+// 256^n steps on in that sense. Otherwise the reading stands as read: with no carry exact, and
+// an axis crossing several wraps between the reads is at pointing speed, its count as exact as
+// a moving axis's can be.
+int32_t CarryAcross(const std::array<uint8_t, 4>& bytes, int n, uint8_t again) {
+  const uint8_t below = bytes[n - 1];
+  const int32_t step = static_cast<int32_t>(1u << (8 * n));
+  const bool pastForward = n == 1 ? below < 0x80 : below == 0x00;
+  const bool pastBackward = n == 1 ? below >= 0x80 : below == 0xFF;
+  if (again == static_cast<uint8_t>(bytes[n] + 1) && pastForward) return step;
+  if (again == static_cast<uint8_t>(bytes[n] - 1) && pastBackward) return -step;
+  return 0;
+}
+
 }  // namespace
 
 std::optional<uint8_t> RawOrder(PortExchange& link, SerialHandle handle, int axis, uint8_t order,
@@ -65,23 +95,26 @@ int ReadAlphaDeltaEncoder(PortExchange& link, SerialHandle handle, int32_t& alph
   Log& log = link.log();
   log.TraceEnter("ReadAlphaDeltaEncoder");
   int result = 0;
-  alpha = 0;
-  delta = 0;
+  std::array<std::array<uint8_t, 4>, 2> bytes{};
+  std::array<int32_t, 2> carries{};
   try {
-    // Most significant byte first; the sum of the shifted bytes is the two's-complement count.
-    for (int n = 3; n >= 0; --n) {
-      const int shift = 8 * n;
-      alpha =
-          static_cast<int32_t>(static_cast<uint32_t>(alpha) +
-                               (static_cast<uint32_t>(ReadEncoder(link, handle, n, 0)) << shift));
-      delta =
-          static_cast<int32_t>(static_cast<uint32_t>(delta) +
-                               (static_cast<uint32_t>(ReadEncoder(link, handle, n, 1)) << shift));
+    // Most significant byte first, alternating the axes; each axis's least significant byte
+    // last, followed by the reads again of the bytes above it.
+    for (int n = 3; n >= 1; --n)
+      for (int axis = 0; axis < 2; ++axis) bytes[axis][n] = ReadEncoder(link, handle, n, axis);
+    for (int axis = 0; axis < 2; ++axis) {
+      bytes[axis][0] = ReadEncoder(link, handle, 0, axis);
+      for (int n = 1; n <= 3; ++n) {
+        carries[axis] += CarryAcross(bytes[axis], n, ReadEncoder(link, handle, n, axis));
+        if (n < 3 && !AtWrap(bytes[axis][n])) break;
+      }
     }
   } catch (...) {
     log.LogException("ReadAlphaDeltaEncoder");
     result = -1;
   }
+  alpha = static_cast<int32_t>(JoinCounter(bytes[0]) + static_cast<uint32_t>(carries[0]));
+  delta = static_cast<int32_t>(JoinCounter(bytes[1]) + static_cast<uint32_t>(carries[1]));
   log.LogLine("ReadAlphaDeltaEncoder", Format(" %d , %d", alpha, delta));
   log.TraceExit("ReadAlphaDeltaEncoder");
   return result;

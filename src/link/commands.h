@@ -33,9 +33,11 @@ int DeviceReady(PortExchange& link, SerialHandle handle, int axis);
 // Raises "Lecture codeurs, pas de données venant de VIVOZA" when the controller is silent.
 uint8_t ReadEncoder(PortExchange& link, SerialHandle handle, int n, int axis);
 
-// Both signed 32-bit step counters, read most significant byte first, alternating the axes
-// (eight exchanges). 0 on success; -1 when a read failed (logged, not raised), the bytes
-// assembled so far staying in alpha and delta.
+// Both signed 32-bit step counters, read most significant byte first, alternating the axes,
+// each axis's least significant byte followed by the byte above it read again (and the upper two
+// when that byte is at its wrap), so that a carry during the reading does not join two counts:
+// ten exchanges, at most fourteen. 0 on success; -1 when a read failed (logged, not raised), the
+// bytes assembled so far staying in alpha and delta.
 int ReadAlphaDeltaEncoder(PortExchange& link, SerialHandle handle, int32_t& alpha, int32_t& delta);
 
 // StopOrder: true when the controller answered, whatever the byte.

@@ -154,12 +154,53 @@ TEST_F(CommandsTest, CountersReadMostSignificantFirstAlternatingAxes) {
   EXPECT_EQ(ReadAlphaDeltaEncoder(parts.link, handle, alpha, delta), 0);
   EXPECT_EQ(alpha, -2);
   EXPECT_EQ(delta, 65836);
+  // Each axis's lowest byte is followed by the byte above it again; Alpha's second and third
+  // bytes sit at their wraps, so its upper bytes are read again too.
   const std::vector<Bytes> order = {{0xE0, 0xF4}, {0xE1, 0xF4}, {0xE0, 0xF3}, {0xE1, 0xF3},
-                                    {0xE0, 0xF2}, {0xE1, 0xF2}, {0xE0, 0xF1}, {0xE1, 0xF1}};
+                                    {0xE0, 0xF2}, {0xE1, 0xF2}, {0xE0, 0xF1}, {0xE0, 0xF2},
+                                    {0xE0, 0xF3}, {0xE0, 0xF4}, {0xE1, 0xF1}, {0xE1, 0xF2}};
   EXPECT_EQ(parts.port.Writes(), order);
   const auto texts = parts.LogTexts();
   EXPECT_EQ(texts[texts.size() - 2], "(ReadAlphaDeltaEncoder)  -2 , 65836");
   EXPECT_EQ(texts.back(), "ReadAlphaDeltaEncoder exit  ->>>");
+}
+
+// The counter moves while its bytes are read, one order each: a carry between two reads must not
+// join bytes of two counts. The reading is the count the controller held when the axis's lowest
+// byte was read, forward and backward, across each byte's wrap and across zero.
+TEST_F(CommandsTest, ACounterMovingDuringTheReadingIsReadWhole) {
+  struct Case {
+    uint32_t start;
+    int32_t stepsPerOrder;
+  };
+  // Alpha's bytes are read at its orders 0 (top byte) to 3 (lowest byte), the count moving
+  // between them: each start puts a carry or a borrow between two of those reads.
+  const Case cases[] = {
+      {0x000012FD, 1},  {0x0003FFFE, 1},  {0x12FFFFFF, 1}, {0x00001302, -1},
+      {0x00050001, -1}, {0x13000001, -1}, {0x000020F8, 3}, {0x00000002, -1},
+      {0xFFFFFFFD, 1},  {0x7FFFFFFD, 1},  {0x12345678, 2},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(testing::Message() << std::hex << c.start << " by " << c.stepsPerOrder);
+    test::LinkParts fresh;
+    SerialHandle h = 0;
+    ASSERT_TRUE(fresh.link.OpenPort(1, h));
+    uint32_t count = c.start;
+    uint32_t atLowestByte = 0;
+    fresh.port.SetResponder([&](std::span<const uint8_t> w) -> Bytes {
+      if (w[1] < CounterByteQuery || w[1] > CounterByteQuery + 3) return {};
+      const uint32_t held = w[0] == 0xE0 ? count : 0x00ABCDEF;
+      if (w[0] == 0xE0) {
+        if (w[1] == CounterByteQuery) atLowestByte = held;
+        count += static_cast<uint32_t>(c.stepsPerOrder);
+      }
+      return {static_cast<uint8_t>(held >> (8 * (w[1] - CounterByteQuery)))};
+    });
+    int32_t alpha = 0, delta = 0;
+    ASSERT_EQ(ReadAlphaDeltaEncoder(fresh.link, h, alpha, delta), 0);
+    EXPECT_EQ(static_cast<uint32_t>(alpha), atLowestByte);
+    EXPECT_EQ(delta, 0x00ABCDEF);
+  }
 }
 
 TEST_F(CommandsTest, SilentCounterRaisesAfterOneExchange) {
@@ -182,7 +223,7 @@ TEST_F(CommandsTest, CounterFailureKeepsWhatWasAssembled) {
   EXPECT_EQ(ReadAlphaDeltaEncoder(parts.link, handle, alpha, delta), -1);
   EXPECT_EQ(alpha, 0x12000000);
   EXPECT_EQ(delta, 0);
-  EXPECT_EQ(parts.port.Count(Kind::Write), 1 + 3);
+  EXPECT_EQ(parts.port.Count(Kind::Write), 1 + 3);  // Alpha's top byte, Delta's three attempts
   const auto texts = parts.LogTexts();
   EXPECT_EQ(texts[texts.size() - 3],
             "(ReadAlphaDeltaEncoder) Exception dans ReadAlphaDeltaEncoder : Lecture codeurs, pas "
@@ -220,7 +261,7 @@ TEST_F(CommandsTest, StopSlewingSucceedsOnAnyByteWithinOneExchange) {
 
   parts.port.Silence(4);
   EXPECT_FALSE(StopSlewing(parts.link, handle, 0));
-  EXPECT_EQ(parts.port.Count(Kind::Write), 1 + 3);
+  EXPECT_EQ(parts.port.Count(Kind::Write), 1 + 3);  // Alpha's top byte, Delta's three attempts
 }
 
 TEST_F(CommandsTest, QueryStatusGivesTheByteOrNothing) {
