@@ -1,5 +1,6 @@
 // The in-memory settings of the driver, filled at connection start-up from the settings store
-// (config/startup_settings.h) and changed by the configuration entry and the rate orders.
+// (config/startup_settings.h) and changed by the configuration entry and the rate orders (King
+// and PEC flags). The current tracking rate lives with the rates (motion/current_tracking_rate.h).
 // Written and read on the host's user-interface thread unless a field says otherwise.
 // The pier side `TelescopeZenithOuest` lives with the position (position/position_tracker.h)
 // and the PEC tables in use with the rates (motion/pec_state.h, PecLock).
@@ -13,8 +14,8 @@ namespace zelt {
 // Axis rates, accelerations, resolutions, direction flags and the time zone. Rates are
 // microsteps per second; the controller takes a rate r as the timer value 80000000 / r.
 struct SpeedRecord {
-  double V_Guidage_AD = 0;  // current RA tracking rate (changed by the rate orders)
-  double V_Sideral_AD = 0;  // the configured sidereal rate, copy of V_Guidage_AD at start-up
+  double V_Guidage_AD = 0;  // configured guide (sidereal tracking) rate
+  double V_Sideral_AD = 0;  // the sidereal rate the rate orders restore, copy of V_Guidage_AD
   double V_Corr_P_AD = 0;   // correction rate, positive sense
   double V_Corr_M_AD = 0;   // correction rate, negative sense
   double V_Point_L_AD = 0;  // slow pointing rate

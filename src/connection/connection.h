@@ -33,6 +33,7 @@ class ExchangeWatch;
 }  // namespace zelt::link
 namespace zelt::motion {
 class AxisControl;
+class CurrentTrackingRate;
 class PulseGuiding;
 }  // namespace zelt::motion
 namespace zelt::platform {
@@ -56,7 +57,8 @@ namespace zelt::connection {
 // What the connection drives; every part outlives it.
 struct ConnectionParts {
   Log& log;
-  SettingsRecords& settings;  // filled by the start-up, host thread
+  SettingsRecords& settings;                  // filled by the start-up, host thread
+  motion::CurrentTrackingRate& trackingRate;  // the configured sidereal rate from each start-up
   link::ControllerLink& link;
   motion::AxisControl& axes;
   motion::PulseGuiding& pulses;

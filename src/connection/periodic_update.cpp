@@ -14,6 +14,7 @@
 #include "link/framed_orders.h"
 #include "link/replies.h"
 #include "motion/axis_control.h"
+#include "motion/current_tracking_rate.h"
 #include "motion/tracking_rate_update.h"
 #include "pointing/park_state.h"
 #include "position/measured_rates.h"
@@ -63,7 +64,7 @@ void Connection::ScheduleWork(const position::PositionUpdate& update,
   const SpeedRecord& speeds = settings.SpeedIntZELT;
   const std::optional<std::string> warning =
       parts_.consoleValues.values.With([&](diag::InfosConsoleVar& v) {
-        v.computedRate = speeds.V_Guidage_AD;
+        v.computedRate = parts_.trackingRate.Get();
         return position::UpdateMeasuredRates(v, update.rawAlpha, update.rawDelta,
                                              update.updateTime);
       });
@@ -87,8 +88,9 @@ void Connection::ScheduleWork(const position::PositionUpdate& update,
     if ((settings.King_Activated || settings.PEC_Activated) && !parked &&
         !parts_.axes.AxisBusy(link::kAlphaAxis)) {
       pecPosition = motion::UpdateTrackingRate(
-          {log, settings, parts_.pec, parts_.consoleValues, parts_.axes}, update.fix.delta,
-          static_cast<double>(h), updateIntervalMs_ > 0 ? updateIntervalMs_ : kUpdateIntervalMs);
+          {log, settings, parts_.trackingRate, parts_.pec, parts_.consoleValues, parts_.axes},
+          update.fix.delta, static_cast<double>(h),
+          updateIntervalMs_ > 0 ? updateIntervalMs_ : kUpdateIntervalMs);
     }
 
     // The lock stays held while the orders go out, so the console cannot queue one twice.

@@ -22,6 +22,7 @@
 #include "link/open_refusal.h"
 #include "link/replies.h"
 #include "motion/backlash_plan.h"
+#include "motion/current_tracking_rate.h"
 #include "platform/clock.h"
 #include "platform/settings_store.h"
 #include "platform/ui.h"
@@ -70,6 +71,8 @@ bool Connection::InitSteps(int32_t& intervalMs, int32_t callerHandle, double lat
         *store, file, log, parts_.settings, parts_.link.settings(), latitude, longitude);
     values.settings.SpeedIntZELT.TimeZoneHours = timeZoneHours;
     parts_.settings = values.settings;
+    // A new connection tracks at the configured sidereal rate, whatever the last one was set to.
+    parts_.trackingRate.Set(parts_.settings.SpeedIntZELT.V_Sideral_AD);
     parts_.park.KeepBacklash(parts_.settings.backlash.Backlash_Activated);
     parts_.link.settings() = values.link;
     if (fixedPort) {
@@ -262,6 +265,8 @@ void Connection::ReconcileParameters(const link::ExchangeWatch& watch) {
     ApplyStoreWrites(result.writes, *store);
     resolutionChanged = resolutionChanged || result.resolutionChanged;
   }
+  // The controller's guide rate, when taken, is the sidereal rate tracked from here.
+  parts_.trackingRate.Set(settings.SpeedIntZELT.V_Sideral_AD);
   if (resolutionChanged) {
     // The backlash overshoots are step counts of the old resolutions.
     const motion::BacklashSteps steps =

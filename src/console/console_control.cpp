@@ -9,6 +9,7 @@
 #include "diag/log.h"
 #include "link/controller_link.h"
 #include "motion/axis_control.h"
+#include "motion/current_tracking_rate.h"
 #include "motion/rate_control.h"
 #include "platform/form.h"
 #include "platform/ui.h"
@@ -31,7 +32,7 @@ bool ConsoleControl::UpdateModel() {
   model->SetLibraryPecRunning(p_.settings.PEC_Activated);
   const diag::InfosConsoleVar values = p_.values.values.Get();
   const diag::ConsoleFlags flags{p_.settings.King_Activated, p_.settings.PEC_Activated,
-                                 p_.settings.SpeedIntZELT.V_Guidage_AD};
+                                 p_.trackingRate.Get()};
   if (const auto error = model->Update(values, flags)) {
     p_.log.LogLine(diag::kConsoleUpdatePlace, *error);
     return false;

@@ -39,6 +39,7 @@ class ConnectionTimer;
 namespace zelt::motion {
 
 class AxisControl;
+class CurrentTrackingRate;
 
 inline constexpr const char* kPecLoadRefusedText =
     "Chargement PEC interrompu : ZELT32 n'a pas acquitté l'écriture à l'adresse %d !";
@@ -52,6 +53,7 @@ struct ConsoleControlParts {
   diag::Console& console;
   diag::ConsoleState& values;
   const SettingsRecords& settings;
+  const CurrentTrackingRate& trackingRate;
   AxisControl& axes;
   link::ControllerLink& link;
   timing::ConnectionTimer& timer;  // the console's one-second Timer

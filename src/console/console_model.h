@@ -21,7 +21,7 @@ enum class ConsolePage { Infos, PecInterne };
 struct ConsoleFlags {
   bool kingActive = false;
   bool pecActive = false;   // the library's own PEC
-  double trackingRate = 0;  // current tracking rate V_Guidage_AD, microsteps per second
+  double trackingRate = 0;  // current tracking rate, microsteps per second
 };
 
 struct ConsoleButton {

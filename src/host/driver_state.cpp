@@ -40,13 +40,15 @@ DriverState::DriverState(const PlatformSeams& seams)
       park(seams.windowTimers),
       axes(link, log, waiter, backlashTimer),
       backlash(axes, log, backlashTimer, settings.backlash),
-      rates({axes, link, settings, pec, console, position}),
-      consoleControl({consoleWindow, console, settings, axes, link, consoleTimer, seams.ui, log}),
+      rates({axes, link, settings, trackingRate, pec, console, position}),
+      consoleControl({consoleWindow, console, settings, trackingRate, axes, link, consoleTimer,
+                      seams.ui, log}),
       pulses(axes, link.exchange(), log, seams.clock, seams.mainThread, seams.hiResBackend),
       positionReader({log, settings, link, position, seams.clock, seams.settingsStore,
-                      [this] { return axes.AxisBusy(link::kAlphaAxis); }}),
-      connection({log, settings, link, axes, pulses, backlashTimer, slew, park, consoleWindow,
-                  position, positionReader, pec, console, seams.clock, seams.ui,
+                      [this] { return axes.AxisBusy(link::kAlphaAxis); },
+                      [this] { return trackingRate.Get(); }}),
+      connection({log, settings, trackingRate, link, axes, pulses, backlashTimer, slew, park,
+                  consoleWindow, position, positionReader, pec, console, seams.clock, seams.ui,
                   seams.settingsStore, documentsFolder, consoleTimer}) {
   backlashTimer.SetHandler([this](timing::WindowTimer&) {
     // The take-up waits until a slew's delayed second axis has started.

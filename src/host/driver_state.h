@@ -4,7 +4,8 @@
 // own around fake platform seams.
 //
 // Load order (a LoadMark closes each unit and reports it to the optional LoadObserver):
-//   1. host texts, settings, position and pier side (PositionLock, SideLock), PEC state (PecLock)
+//   1. host texts, settings, position and pier side (PositionLock, SideLock), the current
+//      tracking rate, PEC state (PecLock)
 //   2. the log (file name, counter scale, folder)
 //   3. the controller link (PortLock)
 //   4. the console's values and PEC requests (ConsoleLock, PecRequestLock)
@@ -27,6 +28,7 @@
 #include "link/controller_link.h"
 #include "motion/axis_control.h"
 #include "motion/backlash.h"
+#include "motion/current_tracking_rate.h"
 #include "motion/pec_state.h"
 #include "motion/pulse_guiding.h"
 #include "motion/rate_control.h"
@@ -109,6 +111,8 @@ class DriverState {
   // Settings read at connection start-up and by the configuration entry. Host thread.
   SettingsRecords settings;
   position::PositionTracker position;
+  // Set from the settings at each start-up, then by the rate orders.
+  motion::CurrentTrackingRate trackingRate;
   motion::GuardedPecState pec;
   LoadMark settingsAndStateLoaded{observer_, LoadUnit::SettingsAndState};
 

@@ -25,17 +25,17 @@ void RateControl::TellPecListener() {
 
 void RateControl::ReturnToSidereal(std::string_view waitPlace) {
   RequireConnection();
-  motion::ReturnToSidereal(p_.settings.SpeedIntZELT, waitPlace, Sender());
+  motion::ReturnToSidereal(p_.settings.SpeedIntZELT, p_.trackingRate, waitPlace, Sender());
 }
 
 void RateControl::StartSolar() {
   RequireConnection();
-  StartSolarTracking(p_.settings.SpeedIntZELT, Sender());
+  StartSolarTracking(p_.settings.SpeedIntZELT, p_.trackingRate, Sender());
 }
 
 void RateControl::StartMoon() {
   RequireConnection();
-  StartMoonTracking(p_.settings.SpeedIntZELT, Sender());
+  StartMoonTracking(p_.settings.SpeedIntZELT, p_.trackingRate, Sender());
 }
 
 void RateControl::SetFreeRates(double raRate, double decRate) {
@@ -72,12 +72,12 @@ KingPecAnswer RateControl::KingPec() const {
 }
 
 std::array<double, 10> RateControl::Speeds() const {
-  return SpeedsRadiansPerSecond(p_.settings.SpeedIntZELT);
+  return SpeedsRadiansPerSecond(p_.settings.SpeedIntZELT, p_.trackingRate.Get());
 }
 
 double RateControl::CurrentSpeedRA() const {
   const double measured = p_.consoleValues.values.Get().measuredAlphaRate;
-  return CurrentSpeedRatioRA(measured, p_.settings.SpeedIntZELT.V_Guidage_AD);
+  return CurrentSpeedRatioRA(measured, p_.trackingRate.Get());
 }
 
 double RateControl::CurrentSpeedDEC() const {

@@ -1,13 +1,13 @@
 // The host's tracking-rate orders on the connection: back to sidereal, solar, lunar and free
 // rates, King and PEC on and off, and the rate questions. It changes the current tracking rate
-// (V_Guidage_AD), the King and PEC flags of the settings and the PEC tables in use (PecLock),
-// reads the console's measured rates (ConsoleLock) and tells its PEC listener (the console's
-// "PEC Interne" page) when PEC starts or stops.
+// (motion/current_tracking_rate.h), the King and PEC flags of the settings and the PEC tables in
+// use (PecLock), reads the console's measured rates (ConsoleLock) and tells its PEC listener (the
+// console's "PEC Interne" page) when PEC starts or stops.
 //
 // Orders go to an axis once AxisBusy is false (AxisControl::SendWhenIdle), so a backlash take-up
 // or a slew in progress is waited for, with message pumping. Every order is encoded before the
 // first one goes out: a rate without a timer value (0, or too slow for 32 bits) raises the range
-// error with nothing sent and the settings unchanged. Orders that need the port raise
+// error with nothing sent and the rate and settings unchanged. Orders that need the port raise
 // kNoConnectionText while no connection is open. Host thread only.
 #pragma once
 
@@ -18,6 +18,7 @@
 #include <string_view>
 
 #include "config/settings_records.h"
+#include "motion/current_tracking_rate.h"
 #include "motion/pec_state.h"
 #include "motion/tracking_rates.h"
 
@@ -41,6 +42,7 @@ struct RateControlParts {
   AxisControl& axes;
   link::ControllerLink& link;
   SettingsRecords& settings;
+  CurrentTrackingRate& trackingRate;
   GuardedPecState& pec;
   diag::ConsoleState& consoleValues;
   position::PositionTracker& position;

@@ -10,7 +10,7 @@ namespace zelt::motion {
 double UpdateTrackingRate(const TrackingRateParts& parts, double declination, double hourAngle,
                           int32_t intervalMs) {
   TrackingRateInputs in;
-  in.trackingRate = parts.settings.SpeedIntZELT.V_Guidage_AD;
+  in.trackingRate = parts.trackingRate.Get();
   in.kingActive = parts.settings.King_Activated;
   in.pecActive = parts.settings.PEC_Activated;
   in.latitude = parts.settings.Latitude;

@@ -17,11 +17,11 @@ constexpr double kDegreesPerRadian = 57.295779513082322865;
 constexpr double kRadianSecondsPerTurn = 22619.467105846511318;  // 2 pi x 3600
 constexpr double kDecRateSeconds = 86164.48374443188618;
 
-void StartRate(SpeedRecord& speeds, double factor, std::string_view place,
-               const SendWhenIdle& send) {
+void StartRate(const SpeedRecord& speeds, CurrentTrackingRate& current, double factor,
+               std::string_view place, const SendWhenIdle& send) {
   const double rate = static_cast<double>(Round(speeds.V_Sideral_AD * factor));
   const link::FramedOrder order = link::framed::SetRate(rate);  // refuses before any change
-  speeds.V_Guidage_AD = rate;
+  current.Set(rate);
   send(place, kAlphaAxis, order);
 }
 
@@ -35,19 +35,22 @@ double LunarRate(double sidereal) {
   return static_cast<double>(Round(sidereal * kLunarFactor));
 }
 
-void ReturnToSidereal(SpeedRecord& speeds, std::string_view waitPlace, const SendWhenIdle& send) {
+void ReturnToSidereal(const SpeedRecord& speeds, CurrentTrackingRate& current,
+                      std::string_view waitPlace, const SendWhenIdle& send) {
   send(waitPlace, kAlphaAxis, link::framed::StartTracking());
   send(waitPlace, kAlphaAxis, link::framed::NominalRate());
   send(waitPlace, kDeltaAxis, link::framed::NominalRate());
-  speeds.V_Guidage_AD = speeds.V_Sideral_AD;
+  current.Set(speeds.V_Sideral_AD);
 }
 
-void StartSolarTracking(SpeedRecord& speeds, const SendWhenIdle& send) {
-  StartRate(speeds, kSolarFactor, kSolarPlace, send);
+void StartSolarTracking(const SpeedRecord& speeds, CurrentTrackingRate& current,
+                        const SendWhenIdle& send) {
+  StartRate(speeds, current, kSolarFactor, kSolarPlace, send);
 }
 
-void StartMoonTracking(SpeedRecord& speeds, const SendWhenIdle& send) {
-  StartRate(speeds, kLunarFactor, kMoonPlace, send);
+void StartMoonTracking(const SpeedRecord& speeds, CurrentTrackingRate& current,
+                       const SendWhenIdle& send) {
+  StartRate(speeds, current, kLunarFactor, kMoonPlace, send);
 }
 
 FreeRates FreeRatesOf(const SpeedRecord& speeds, bool germanMount, bool tubeWest, double raRate,
@@ -75,12 +78,12 @@ void SetFreeRates(const SpeedRecord& speeds, bool germanMount, bool tubeWest, do
   if (decRate != 0) send(kFreeSpeedPlace, kDeltaAxis, delta);
 }
 
-std::array<double, 10> SpeedsRadiansPerSecond(const SpeedRecord& s) {
+std::array<double, 10> SpeedsRadiansPerSecond(const SpeedRecord& s, double trackingRate) {
   if (s.Resol_AD == 0 || s.Resol_DEC == 0)
     Raise("Erreur GetSpeed -> Floating point division by zero");
   const auto alpha = [&](double rate) { return rate / s.Resol_AD * kTwoPi; };
   const auto delta = [&](double rate) { return rate / s.Resol_DEC * kTwoPi; };
-  return {alpha(s.V_Guidage_AD), delta(s.V_Guidage_DEC), alpha(s.V_Corr_P_AD),
+  return {alpha(trackingRate),   delta(s.V_Guidage_DEC), alpha(s.V_Corr_P_AD),
           delta(s.V_Corr_P_DEC), alpha(s.V_Corr_M_AD),   delta(s.V_Corr_M_DEC),
           alpha(s.V_Point_L_AD), delta(s.V_Point_L_DEC), alpha(s.V_Point_R_AD),
           delta(s.V_Point_R_DEC)};

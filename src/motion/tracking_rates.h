@@ -3,7 +3,7 @@
 // a SendWhenIdle callback so the caller owns the port, the waits and the locks.
 //
 // Every function checks what it can before the first order: a rate whose timer value does not
-// fit (link::RateTimerValue) raises the range error with nothing sent and the record unchanged.
+// fit (link::RateTimerValue) raises the range error with nothing sent and the rate unchanged.
 // Host thread (the record is the start-up's SpeedIntZELT, owned by that thread).
 #pragma once
 
@@ -14,6 +14,7 @@
 
 #include "config/settings_records.h"
 #include "link/framed_orders.h"
+#include "motion/current_tracking_rate.h"
 
 namespace zelt::motion {
 
@@ -39,14 +40,17 @@ double SolarRate(double sidereal);
 double LunarRate(double sidereal);
 
 // Back to sidereal: StartTracking to Alpha, NominalRate to Alpha, NominalRate to Delta (each
-// when its axis is idle, at `waitPlace`), then V_Guidage_AD := V_Sideral_AD. The stops of King
-// and PEC use kReturnToSideralPlace. An error from `send` leaves the record unchanged.
-void ReturnToSidereal(SpeedRecord& speeds, std::string_view waitPlace, const SendWhenIdle& send);
+// when its axis is idle, at `waitPlace`), then `current` := V_Sideral_AD. The stops of King and
+// PEC use kReturnToSideralPlace. An error from `send` leaves `current` unchanged.
+void ReturnToSidereal(const SpeedRecord& speeds, CurrentTrackingRate& current,
+                      std::string_view waitPlace, const SendWhenIdle& send);
 
-// V_Guidage_AD := SolarRate / LunarRate of V_Sideral_AD, then that rate to Alpha at kSolarPlace /
+// `current` := SolarRate / LunarRate of V_Sideral_AD, then that rate to Alpha at kSolarPlace /
 // kMoonPlace. Delta is not touched.
-void StartSolarTracking(SpeedRecord& speeds, const SendWhenIdle& send);
-void StartMoonTracking(SpeedRecord& speeds, const SendWhenIdle& send);
+void StartSolarTracking(const SpeedRecord& speeds, CurrentTrackingRate& current,
+                        const SendWhenIdle& send);
+void StartMoonTracking(const SpeedRecord& speeds, CurrentTrackingRate& current,
+                       const SendWhenIdle& send);
 
 // The free-rate order's two rates, microsteps per second; 0 where the host gave 0 (that axis gets
 // nothing). `raRate` (the rate at which the target's right ascension grows) and `decRate` (its
@@ -71,10 +75,10 @@ void SetFreeRates(const SpeedRecord& speeds, bool germanMount, bool tubeWest, do
                   double decRate, const SendWhenIdle& send);
 
 // The ten rates of GetSpeed_DLL in radians per second (rate / resolution x 2 pi), in its order:
-// current tracking rate (Alpha), V_Guidage_DEC, V_Corr_P_AD, V_Corr_P_DEC, V_Corr_M_AD,
+// `trackingRate` (the current one, Alpha), V_Guidage_DEC, V_Corr_P_AD, V_Corr_P_DEC, V_Corr_M_AD,
 // V_Corr_M_DEC, V_Point_L_AD, V_Point_L_DEC, V_Point_R_AD, V_Point_R_DEC. A resolution of 0
 // raises "Erreur GetSpeed -> Floating point division by zero".
-std::array<double, 10> SpeedsRadiansPerSecond(const SpeedRecord& speeds);
+std::array<double, 10> SpeedsRadiansPerSecond(const SpeedRecord& speeds, double trackingRate);
 
 // GetCurrentSpeedRADevice_DLL: measured Alpha rate / current tracking rate; 0 when nothing was
 // measured (0) or the ratio has no value (a tracking rate of 0).

@@ -19,7 +19,7 @@ namespace zelt::motion {
 inline constexpr std::string_view kTrackingUpdatePlace = "RetrieveDataAlphaDelta_Internal";
 
 struct TrackingRateInputs {
-  double trackingRate = 0;  // V_Guidage_AD, microsteps per second
+  double trackingRate = 0;  // the current tracking rate, microsteps per second
   bool kingActive = false;
   bool pecActive = false;
   double latitude = 0;        // site latitude, radians

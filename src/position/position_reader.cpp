@@ -54,7 +54,7 @@ PositionUpdate PositionReader::Read(const std::function<void()>& alongside) {
   // The axes can have travelled at their fastest pointing rate, Alpha also tracking, since the
   // rejected reading.
   const double seconds = (update.updateTime - jumpTime_) * 86400.0;
-  const JumpTravel travel = {MaxTravel(speeds.V_Point_R_AD + speeds.V_Guidage_AD, seconds),
+  const JumpTravel travel = {MaxTravel(speeds.V_Point_R_AD + p_.trackingRate(), seconds),
                              MaxTravel(speeds.V_Point_R_DEC, seconds)};
   const JumpCheck jump =
       CheckCounterJump(jump_, record.PrevRawAlpha, update.rawAlpha, record.PrevRawDelta,

@@ -55,7 +55,7 @@ class PositionSource {
 // What the reader works with; everything outlives it.
 struct PositionReaderParts {
   Log& log;
-  const SettingsRecords& settings;  // the resolutions, rates, directions and mount type
+  const SettingsRecords& settings;  // the resolutions, pointing rates, directions, mount type
   link::ControllerLink& link;
   PositionTracker& position;
   const platform::Clock& clock;
@@ -63,6 +63,9 @@ struct PositionReaderParts {
   // The Alpha axis is moving (the controller's status, or a backlash take-up pending): the
   // counters then do not stand still for a calibration.
   std::function<bool()> alphaBusy;
+  // The current Alpha tracking rate, microsteps per second (kept by the rates, above this layer):
+  // the jump check allows for the tracking travel.
+  std::function<double()> trackingRate;
 };
 
 // One accepted or tolerated reading.

@@ -85,6 +85,7 @@ class RatesSim : public ::testing::Test {
     // Twenty sidereal rates as "sidereal": counts large enough for a 0.1 % measure in seconds.
     SpeedRecord& s = state.settings.SpeedIntZELT;
     s.V_Sideral_AD = s.V_Guidage_AD = 20 * SimDriver::kSiderealRate;
+    state.trackingRate.Set(s.V_Sideral_AD);
   }
 
   SimDriver sim;
@@ -115,7 +116,8 @@ TEST_F(RatesSim, SolarLunarAndFreeRatesTurnTheCounterAtTheRateAsked) {
     const double measured = -CounterRate(sim, c.axis, 3.0);
     EXPECT_NEAR(measured / c.rate, 1.0, 0.001) << measured << " for " << c.rate;
   }
-  EXPECT_EQ(state.settings.SpeedIntZELT.V_Guidage_AD, std::nearbyint(sidereal * 0.9662));
+  EXPECT_EQ(state.trackingRate.Get(), std::nearbyint(sidereal * 0.9662));
+  EXPECT_EQ(state.settings.SpeedIntZELT.V_Guidage_AD, sidereal);  // the configured one
 }
 
 // Whatever the Delta direction flag (the controller's byte 21 and the driver's DIR_DEC agree), a
@@ -137,11 +139,12 @@ TEST_F(RatesSim, KingAtALowTargetSendsTheRateMultipliedByTheFactor) {
   state.settings.King_Activated = true;
   state.settings.Latitude = 0.8;
   const double declination = -0.5, hourAngle = 0.3;  // about 16 degrees up
-  UpdateTrackingRate({state.log, state.settings, state.pec, state.console, state.axes}, declination,
-                     hourAngle, 1000);
+  UpdateTrackingRate(
+      {state.log, state.settings, state.trackingRate, state.pec, state.console, state.axes},
+      declination, hourAngle, 1000);
   const double factor = KingFactor(0.8, declination, hourAngle);
   EXPECT_LT(factor, 0.9995);  // a change the rate order shows
-  const double expected = state.settings.SpeedIntZELT.V_Guidage_AD * factor;
+  const double expected = state.trackingRate.Get() * factor;
   ASSERT_TRUE(sim.WaitForActions([](const SimDriver::Orders& o) { return !o.empty(); }));
   const SimDriver::Orders orders = sim.Actions();
   ASSERT_EQ(orders.size(), 1u);

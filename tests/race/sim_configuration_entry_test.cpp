@@ -191,6 +191,8 @@ TEST(ConfigurationEntry, AutomaticSearchFoundAndOkStoresEveryRow) {
   const SpeedRecord& speeds = state.settings.SpeedIntZELT;
   EXPECT_EQ(speeds.V_Guidage_AD, 15.041);
   EXPECT_EQ(speeds.V_Sideral_AD, 15.041);
+  // The controller keeps tracking at its rate until told otherwise: so does the driver.
+  EXPECT_EQ(state.trackingRate.Get(), SimDriver::kSiderealRate);
   EXPECT_TRUE(speeds.DIR_AD);
   EXPECT_EQ(speeds.Resol_DEC, 9216000);
   EXPECT_EQ(speeds.Accel_DEC, 3);

@@ -55,6 +55,7 @@ using test::Contains;
 TEST(ConnectionStartup, FixedPortReconcilesTheSettingsAndCalibratesOnTheLastPosition) {
   SimMount m;
   Configure(m);
+  m.state->trackingRate.Set(7);  // a lunar rate left by an earlier connection
   const Startup s = Start(m);
   DriverState& state = *m.state;
   ASSERT_TRUE(s.result);
@@ -65,6 +66,8 @@ TEST(ConnectionStartup, FixedPortReconcilesTheSettingsAndCalibratesOnTheLastPosi
   EXPECT_EQ(state.settings.SpeedIntZELT.Resol_AD, 4608000);
   EXPECT_NEAR(state.settings.SpeedIntZELT.V_Guidage_AD, kSimSiderealRate, 1e-9);
   EXPECT_NEAR(m.settings.Open()->ReadFloat("V_Guidage_AD"), kSimSiderealRate, 1e-9);
+  // The controller's guide rate, not the store's, is the one tracked.
+  EXPECT_NEAR(state.trackingRate.Get(), kSimSiderealRate, 1e-9);
   EXPECT_NEAR(state.settings.Latitude, 0.8, 0);
 
   // Probe, versions, both memories, the parked state, then the counters of the calibration.

@@ -82,6 +82,7 @@ SimDriver::SimDriver(const Options& options)
   SpeedRecord& speeds = state.settings.SpeedIntZELT;
   speeds.Resol_AD = speeds.Resol_DEC = kResolution;
   speeds.V_Guidage_AD = speeds.V_Sideral_AD = kSiderealRate;
+  state.trackingRate.Set(kSiderealRate);
   speeds.V_Corr_P_AD = speeds.V_Corr_M_AD = speeds.V_Corr_P_DEC = speeds.V_Corr_M_DEC =
       kSiderealRate / 2;
   speeds.V_Point_L_AD = speeds.V_Point_L_DEC = 16 * kSiderealRate;

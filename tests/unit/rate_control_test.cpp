@@ -28,6 +28,7 @@ class RateOrders : public ::testing::Test {
   RateOrders() {
     SpeedRecord& s = state.settings.SpeedIntZELT;
     s.V_Sideral_AD = s.V_Guidage_AD = 53.48;
+    state.trackingRate.Set(53.48);
     s.Resol_AD = s.Resol_DEC = 4608000;
   }
 
@@ -45,15 +46,17 @@ class RateOrders : public ::testing::Test {
 };
 
 TEST_F(RateOrders, SiderealSolarMoonAndKingPecStops) {
-  state.settings.SpeedIntZELT.V_Guidage_AD = 50;
+  state.trackingRate.Set(50);
   state.rates.ReturnToSidereal(kStopFreeSpeedPlace);
   EXPECT_EQ(driver.Orders(), (Strings{"0 N", "0 S", "1 S"}));
-  EXPECT_EQ(state.settings.SpeedIntZELT.V_Guidage_AD, 53.48);
+  EXPECT_EQ(state.trackingRate.Get(), 53.48);
 
   state.rates.StartSolar();
-  EXPECT_EQ(state.settings.SpeedIntZELT.V_Guidage_AD, std::nearbyint(53.48 * 0.99726222222222222));
+  EXPECT_EQ(state.trackingRate.Get(), std::nearbyint(53.48 * 0.99726222222222222));
   state.rates.StartMoon();
-  EXPECT_EQ(state.settings.SpeedIntZELT.V_Guidage_AD, std::nearbyint(53.48 * 0.9662));
+  EXPECT_EQ(state.trackingRate.Get(), std::nearbyint(53.48 * 0.9662));
+  // The configured guide rate stays as read.
+  EXPECT_EQ(state.settings.SpeedIntZELT.V_Guidage_AD, 53.48);
   EXPECT_EQ(driver.Orders().size(), 5u);
 
   state.settings.King_Activated = state.settings.PEC_Activated = true;
@@ -65,13 +68,13 @@ TEST_F(RateOrders, SiderealSolarMoonAndKingPecStops) {
   const Strings orders = driver.Orders();
   EXPECT_EQ(Strings(orders.end() - 6, orders.end()),
             (Strings{"0 N", "0 S", "1 S", "0 N", "0 S", "1 S"}));
-  EXPECT_EQ(state.settings.SpeedIntZELT.V_Guidage_AD, 53.48);
+  EXPECT_EQ(state.trackingRate.Get(), 53.48);
 }
 
 TEST_F(RateOrders, WithoutAConnectionNothingIsSentAndNothingChanges) {
   state.link.Close();
   state.settings.King_Activated = true;
-  state.settings.SpeedIntZELT.V_Guidage_AD = 50;
+  state.trackingRate.Set(50);
   for (const auto& order : std::vector<std::function<void()>>{
            [&] { state.rates.ReturnToSidereal(kReturnToSideralPlace); },
            [&] { state.rates.StartSolar(); }, [&] { state.rates.StartMoon(); },
@@ -80,16 +83,16 @@ TEST_F(RateOrders, WithoutAConnectionNothingIsSentAndNothingChanges) {
     EXPECT_EQ(ErrorOf(order), "Commande ZELT32 impossible : pas de connexion !");
   EXPECT_TRUE(driver.Orders(true).empty());
   EXPECT_TRUE(state.settings.King_Activated);
-  EXPECT_EQ(state.settings.SpeedIntZELT.V_Guidage_AD, 50);
+  EXPECT_EQ(state.trackingRate.Get(), 50);
 }
 
 TEST_F(RateOrders, RatesWithoutATimerValueRaiseBeforeAnyOrder) {
   SpeedRecord& s = state.settings.SpeedIntZELT;
   s.V_Sideral_AD = 0.3;  // solar and lunar round to 0
-  s.V_Guidage_AD = 7;
+  state.trackingRate.Set(7);
   EXPECT_EQ(ErrorOf([&] { state.rates.StartSolar(); }), kRangeErrorText);
   EXPECT_EQ(ErrorOf([&] { state.rates.StartMoon(); }), kRangeErrorText);
-  EXPECT_EQ(s.V_Guidage_AD, 7);
+  EXPECT_EQ(state.trackingRate.Get(), 7);
   // 15.041 degrees per hour of offset stops the motor: rate 0.
   EXPECT_EQ(
       ErrorOf([&] { state.rates.SetFreeRates(15.041068619585432842 / 57.295779513082322865, 0); }),
@@ -139,7 +142,7 @@ TEST_F(RateOrders, RateQuestions) {
   EXPECT_DOUBLE_EQ(state.rates.CurrentSpeedRA(), 53 / std::nearbyint(53.48 * 0.99726222222222222));
   EXPECT_DOUBLE_EQ(state.rates.CurrentSpeedDEC(), 1.0);
   EXPECT_DOUBLE_EQ(state.rates.Speeds()[0],
-                   state.settings.SpeedIntZELT.V_Guidage_AD / 4608000 * 2 * M_PI);
+                   std::nearbyint(53.48 * 0.99726222222222222) / 4608000 * 2 * M_PI);
 }
 
 TEST_F(RateOrders, TrackingUpdateAppliesKingAndPecAndSendsOneOrder) {
@@ -173,8 +176,10 @@ TEST_F(RateOrders, TrackingUpdateAppliesKingAndPecAndSendsOneOrder) {
     s.settings.SpeedIntZELT = state.settings.SpeedIntZELT;
     s.settings.King_Activated = c.king;
     s.settings.PEC_Activated = c.pec;
-    const double position = UpdateTrackingRate({s.log, s.settings, s.pec, s.console, s.axes},
-                                               c.declination, c.hourAngle, 1000);
+    s.trackingRate.Set(53.48);
+    const double position =
+        UpdateTrackingRate({s.log, s.settings, s.trackingRate, s.pec, s.console, s.axes},
+                           c.declination, c.hourAngle, 1000);
     EXPECT_EQ(position, 0);
     EXPECT_EQ(fresh.Orders(true), Strings{"0 R"});
     EXPECT_DOUBLE_EQ(s.console.values.Get().computedRate, c.expectedRate);
@@ -196,16 +201,18 @@ TEST_F(RateOrders, TrackingUpdateUsesThePecTablesAndReportsTheWormPosition) {
   state.rates.StartPec(periods, phases, amplitudes);
   state.pec.With([](PecState& p) { p.PecIndex = 6400; });  // a quarter of the worm
   const double position = UpdateTrackingRate(
-      {state.log, state.settings, state.pec, state.console, state.axes}, 0, 0, 1000);
+      {state.log, state.settings, state.trackingRate, state.pec, state.console, state.axes}, 0, 0,
+      1000);
   EXPECT_DOUBLE_EQ(position, 120);
   const double term = 2 * M_PI * 0.5 / 480 * std::sin(2 * M_PI / 480 * (130 + 15.041));
   EXPECT_DOUBLE_EQ(state.console.values.Get().computedRate, 53.48 * (1 - term));
 
   // A corrected rate without a timer value: nothing logged, stored or sent.
-  state.settings.SpeedIntZELT.V_Guidage_AD = 0;
+  state.trackingRate.Set(0);
   const size_t lines = UpdateLines().size();
   EXPECT_EQ(ErrorOf([&] {
-              UpdateTrackingRate({state.log, state.settings, state.pec, state.console, state.axes},
+              UpdateTrackingRate({state.log, state.settings, state.trackingRate, state.pec,
+                                  state.console, state.axes},
                                  0, 0, 1000);
             }),
             kRangeErrorText);

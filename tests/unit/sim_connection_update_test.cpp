@@ -80,7 +80,7 @@ TEST(ConnectionUpdate, ATrackingMountKeepsItsSkyPositionAndTheConsoleSeesTheRate
   // The 24.8 fixed-point timer of the tracking state gives the rate itself.
   EXPECT_NEAR(console.controllerRate, kSimSiderealRate, 0.01);
   EXPECT_EQ(console.alphaCounter, p.RawAlpha);
-  EXPECT_EQ(console.computedRate, m.state->settings.SpeedIntZELT.V_Guidage_AD);
+  EXPECT_EQ(console.computedRate, m.state->trackingRate.Get());
 }
 
 TEST(ConnectionUpdate, AConfirmedJumpIsARealMoveAndALoneGlitchIsRejected) {
@@ -339,7 +339,7 @@ TEST(ConnectionUpdate, KingSendsTheCorrectedRateWhileTheAlphaAxisIsIdle) {
   ASSERT_TRUE(m.connection().UpdatePosition());
   EXPECT_TRUE(m.Sent("SetRate"));
   const double computed = m.state->console.values.Get().computedRate;
-  EXPECT_NE(computed, m.state->settings.SpeedIntZELT.V_Guidage_AD);
+  EXPECT_NE(computed, m.state->trackingRate.Get());
   EXPECT_NEAR(computed, kSimSiderealRate, kSimSiderealRate * 0.01);
 }
 

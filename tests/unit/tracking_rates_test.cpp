@@ -54,23 +54,26 @@ SpeedRecord Speeds() {
 
 TEST(TrackingRates, SolarAndLunarSendTheRoundedRateAndBecomeTheTrackingRate) {
   struct Case {
-    void (*start)(SpeedRecord&, const SendWhenIdle&);
+    void (*start)(const SpeedRecord&, CurrentTrackingRate&, const SendWhenIdle&);
     const char* place;
     double expected;  // Round(53.48 x k)
   };
   for (const Case& c : {Case{StartSolarTracking, "StartSolarEngine", 53.0},   // 53.3336
                         Case{StartMoonTracking, "StartMoonEngine", 52.0}}) {  // 51.6724
     SpeedRecord s = Speeds();
+    CurrentTrackingRate current(53.48);
     Recorder r;
-    c.start(s, r.Send());
-    EXPECT_EQ(s.V_Guidage_AD, c.expected);
+    c.start(s, current, r.Send());
+    EXPECT_EQ(current.Get(), c.expected);
+    // The configured rates stay as read.
     EXPECT_EQ(s.V_Sideral_AD, 53.48);
+    EXPECT_EQ(s.V_Guidage_AD, 53.48);
     ASSERT_EQ(r.sent.size(), 1u);
     EXPECT_EQ(r.sent[0].place, c.place);
     EXPECT_EQ(r.sent[0].axis, 0);
     EXPECT_EQ(Bytes(r.sent[0].order), Bytes(link::framed::SetRate(c.expected)));
     // The current-rate question now compares with this rate, not the sidereal one.
-    EXPECT_DOUBLE_EQ(CurrentSpeedRatioRA(c.expected, s.V_Guidage_AD), 1.0);
+    EXPECT_DOUBLE_EQ(CurrentSpeedRatioRA(c.expected, current.Get()), 1.0);
   }
   EXPECT_EQ(SolarRate(53.48), 53.0);
   EXPECT_EQ(LunarRate(53.48), 52.0);
@@ -79,17 +82,18 @@ TEST(TrackingRates, SolarAndLunarSendTheRoundedRateAndBecomeTheTrackingRate) {
 TEST(TrackingRates, SolarRateWithoutTimerValueChangesNothing) {
   SpeedRecord s = Speeds();
   s.V_Sideral_AD = 0.4;  // rounds to 0
+  CurrentTrackingRate current(53.48);
   Recorder r;
-  EXPECT_THROW(StartSolarTracking(s, r.Send()), DriverError);
+  EXPECT_THROW(StartSolarTracking(s, current, r.Send()), DriverError);
   EXPECT_TRUE(r.sent.empty());
-  EXPECT_EQ(s.V_Guidage_AD, 53.48);
+  EXPECT_EQ(current.Get(), 53.48);
 }
 
 TEST(TrackingRates, ReturnToSiderealOrdersThenRate) {
-  SpeedRecord s = Speeds();
-  s.V_Guidage_AD = 53.0;
+  const SpeedRecord s = Speeds();
+  CurrentTrackingRate current(53.0);
   Recorder r;
-  ReturnToSidereal(s, kStopFreeSpeedPlace, r.Send());
+  ReturnToSidereal(s, current, kStopFreeSpeedPlace, r.Send());
   ASSERT_EQ(r.sent.size(), 3u);
   const std::vector<std::pair<int, uint8_t>> expected = {
       {0, link::StartTracking}, {0, link::NominalRate}, {1, link::NominalRate}};
@@ -98,16 +102,16 @@ TEST(TrackingRates, ReturnToSiderealOrdersThenRate) {
     EXPECT_EQ(r.sent[i].axis, expected[i].first);
     EXPECT_EQ(r.sent[i].order.bytes[0], expected[i].second);
   }
-  EXPECT_EQ(s.V_Guidage_AD, 53.48);
+  EXPECT_EQ(current.Get(), 53.48);
 
   // A failed order leaves the tracking rate as it was.
-  s.V_Guidage_AD = 53.0;
-  EXPECT_THROW(ReturnToSidereal(s, kReturnToSideralPlace,
+  current.Set(53.0);
+  EXPECT_THROW(ReturnToSidereal(s, current, kReturnToSideralPlace,
                                 [](std::string_view, int, const link::FramedOrder&) {
                                   Raise("Erreur lecture état mouvement ZELT32, pas de réponse !");
                                 }),
                DriverError);
-  EXPECT_EQ(s.V_Guidage_AD, 53.0);
+  EXPECT_EQ(current.Get(), 53.0);
 }
 
 TEST(TrackingRates, FreeRatesSignRules) {
@@ -169,17 +173,18 @@ TEST(TrackingRates, GetSpeedOrderAndAxes) {
   SpeedRecord s;
   s.Resol_AD = 1000;
   s.Resol_DEC = 2000;
-  s.V_Guidage_AD = 1, s.V_Guidage_DEC = 2, s.V_Corr_P_AD = 3, s.V_Corr_P_DEC = 4;
+  s.V_Guidage_AD = 11;  // the configured guide rate: GetSpeed gives the current one
+  s.V_Guidage_DEC = 2, s.V_Corr_P_AD = 3, s.V_Corr_P_DEC = 4;
   s.V_Corr_M_AD = 5, s.V_Corr_M_DEC = 6, s.V_Point_L_AD = 7, s.V_Point_L_DEC = 8;
   s.V_Point_R_AD = 9, s.V_Point_R_DEC = 10;
-  const auto v = SpeedsRadiansPerSecond(s);
+  const auto v = SpeedsRadiansPerSecond(s, 1);
   for (int i = 0; i < 10; ++i) {
     const double resolution = i % 2 == 0 ? 1000 : 2000;
     EXPECT_DOUBLE_EQ(v[i], (i + 1) / resolution * 2 * 3.14159265358979323846) << i;
   }
   s.Resol_DEC = 0;
   try {
-    SpeedsRadiansPerSecond(s);
+    SpeedsRadiansPerSecond(s, 1);
     FAIL();
   } catch (const DriverError& e) {
     EXPECT_EQ(std::string(e.what()), "Erreur GetSpeed -> Floating point division by zero");
