@@ -39,11 +39,6 @@ thread_local ExchangeWatch* currentWatch = nullptr;
 // The line is quiet once no byte came for this long: about ten character times at 19200 baud.
 constexpr uint32_t kQuietMs = 5;
 
-// How long after a reply went missing, came short or was found late the ends of readings are
-// still watched for late bytes. A controller answers only what it was asked: with every reply
-// whole and in time, no byte can be on its way and the watch would only cost its wait.
-constexpr double kLateReplyWindowDays = 10.0 / 86400.0;
-
 }  // namespace
 
 ExchangeWatch::ExchangeWatch(const PortExchange& link) : link_(link), previous_(currentWatch) {
@@ -144,26 +139,42 @@ void PortExchange::Attempt(SerialHandle handle, std::span<const uint8_t> sent, u
   ports_.Write(handle, sent.data(), countToWrite, written);
   countRead = 0;
   ports_.Read(handle, received.data(), countToRead, countRead);
+  // An order that went out is owed its whole reply; whatever is read pays the oldest debt first.
+  if (written > 0) owed_ += countToRead;
+  Paid(countRead);
 }
 
-uint32_t PortExchange::DiscardLateBytes(SerialHandle handle) {
-  if (ports_.InputWaiting(handle) == 0) return 0;
+void PortExchange::Paid(uint32_t bytes) {
+  owed_ -= std::min(owed_, bytes);
+}
+
+uint32_t PortExchange::DiscardLateBytes(SerialHandle handle, bool waitForOwed) {
+  const bool owed = waitForOwed && owed_ > 0;
+  if (!owed && ports_.InputWaiting(handle) == 0) return 0;
   // Character times, under PortLock: the one wait of the driver pumps messages and steps by
-  // 20 ms, too coarse here and not to be run with the port held.
+  // 20 ms, too coarse here and not to be run with the port held. Bytes still owed are waited for
+  // up to two read time-outs: a reply that late is lost, and the debt with it.
   std::vector<uint8_t> discarded;
   uint32_t quietMs = 0;
-  for (uint32_t spentMs = 0; quietMs < kQuietMs && spentMs < settings_.readTimeoutMs; ++spentMs) {
+  const uint32_t boundMs = owed ? 2 * settings_.readTimeoutMs : settings_.readTimeoutMs;
+  for (uint32_t spentMs = 0; spentMs < boundMs; ++spentMs) {
+    if (quietMs >= kQuietMs && !(waitForOwed && owed_ > 0)) break;
     const uint32_t waiting = ports_.InputWaiting(handle);
     if (waiting > 0) {
       std::vector<uint8_t> bytes(waiting);
       uint32_t got = 0;
       ports_.Read(handle, bytes.data(), waiting, got);
       discarded.insert(discarded.end(), bytes.begin(), bytes.begin() + got);
+      Paid(got);
       quietMs = 0;
     } else {
       ++quietMs;
     }
     clock_.Sleep(1);
+  }
+  if (owed && owed_ > 0) {
+    log_.LogLine(kExchangePlace, Format("Réponse perdue, %d octet(s) jamais reçu(s)", owed_));
+    owed_ = 0;
   }
   log_.LogLine(kExchangePlace,
                Format("Ligne désynchronisée, octets tardifs écartés[%s]", HexBytes(discarded)));
@@ -171,20 +182,11 @@ uint32_t PortExchange::DiscardLateBytes(SerialHandle handle) {
 }
 
 bool PortExchange::SettleLine(SerialHandle handle) {
-  {
-    std::lock_guard<PortLock> lock(portLock_);
-    if (clock_.Now() >= lateReplyPossibleUntil_) return false;
-  }
-  // The lock only for each look: an urgent stop may go out meanwhile.
-  for (uint32_t ms = 0; ms < kQuietMs; ++ms) {
-    clock_.Sleep(1);
-    std::lock_guard<PortLock> lock(portLock_);
-    if (DiscardLateBytes(handle) > 0) {
-      ExchangeWatch::Note(*this, true, false);
-      return true;
-    }
-  }
-  return false;
+  std::lock_guard<PortLock> lock(portLock_);
+  const bool owed = owed_ > 0;
+  if (DiscardLateBytes(handle, true) == 0 && !owed) return false;
+  ExchangeWatch::Note(*this, true, false);
+  return true;
 }
 
 int64_t PortExchange::LastWriteCounter() const {
@@ -206,31 +208,37 @@ void PortExchange::FlushWriteRead(SerialHandle handle, std::span<const uint8_t> 
       Raise(
           Format("FlushWriteRead -> Write Buffer overflow  (%d>%d) !", countToWrite, sent.size()));
     countRead = 0;
-    bool outOfStep = DiscardLateBytes(handle) > 0;
+    // Bytes still owed from an earlier order would be read as this one's answer: they are waited
+    // for (and discarded) before it goes out.
+    bool outOfStep = owed_ > 0;
+    if (DiscardLateBytes(handle, true) > 0) outOfStep = true;
     Attempt(handle, sent, countToWrite, written, received, countToRead, countRead);
     if (countRead == 0) {
       // The first attempt's reply may still come, and be read as the answer to a later order.
       outOfStep = true;
       log_.LogLine(kExchangePlace, "Gloups");
-      DiscardLateBytes(handle);
+      DiscardLateBytes(handle, false);
       Attempt(handle, sent, countToWrite, written, received, countToRead, countRead);
       if (countRead == 0) {
         log_.LogLine(kExchangePlace, "ReGloups");
-        DiscardLateBytes(handle);
+        DiscardLateBytes(handle, false);
         Attempt(handle, sent, countToWrite, written, received, countToRead, countRead);
       }
     }
-    ExchangeWatch::Note(*this, outOfStep, countRead == 0);
-    if (outOfStep || countRead < countToRead)
-      lateReplyPossibleUntil_ = clock_.Now() + kLateReplyWindowDays;
+    // A line silent through three attempts owes nothing that will still come.
+    if (countRead == 0) owed_ = 0;
     // A move order answered by anything but the acknowledge is followed by one more byte, which
     // takes the place of the first so that the next exchange starts in step.
     if (sent.size() >= 2 && sent[1] == MoveSteps && !received.empty() &&
         received[0] != kAcknowledge) {
       uint32_t extra = 0;
+      owed_ += 1;
       ports_.Read(handle, received.data(), 1, extra);
+      Paid(extra);
       countRead = extra;
     }
+    // Bytes asked and not come: what was read may be an earlier order's answer.
+    ExchangeWatch::Note(*this, outOfStep || owed_ > 0, countRead == 0);
     if (log_.Enabled()) {
       const size_t shown = std::min<size_t>(countRead, received.size());
       const std::string rcv =

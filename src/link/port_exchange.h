@@ -96,11 +96,13 @@ class PortExchange {
   bool PurgeCom(SerialHandle handle);
 
   // One exchange: write countToWrite bytes of `sent`, read countToRead bytes into `received`,
-  // up to three attempts while nothing comes back (a partial reply is not retried). Bytes found
-  // waiting before an attempt are late replies: the line is let go quiet, they are discarded and
-  // logged, and the exchange counts as out of step, as does one that needed a second attempt
-  // (ExchangeWatch). A MoveSteps
-  // order whose first reply byte is not the acknowledge reads one byte more into received[0].
+  // up to three attempts while nothing comes back (a partial reply is not retried). The exchange
+  // keeps count of the reply bytes owed: before the order goes out, bytes still owed by an
+  // earlier one are waited for, and those found waiting are late replies; the line is let go
+  // quiet, they are discarded and logged, and the exchange counts as out of step (ExchangeWatch),
+  // as does one that needed a second attempt or ends with bytes still owed. A line silent through
+  // the three attempts owes nothing more. A MoveSteps order whose first reply byte is not the
+  // acknowledge reads one byte more into received[0].
   // `written` and `countRead` receive the counts of the last attempt. Raises only when a count
   // exceeds its buffer (before anything is written) or when logging fails.
   void FlushWriteRead(SerialHandle handle, std::span<const uint8_t> sent, uint8_t countToWrite,
@@ -113,18 +115,20 @@ class PortExchange {
   // timed from here.
   int64_t LastWriteCounter() const;
 
-  // The end of a reading: waits a few character times for a reply that came behind the one
-  // taken (a late byte read as an answer leaves the true answer on its way). Bytes that come are
-  // discarded as above and mark the exchange watches out of step; true then. Only while a late
-  // reply is possible (within seconds of a reply that went missing, came short or came late);
-  // false at once otherwise.
+  // The end of a reading: a reply byte still owed (a late byte read as an answer leaves the true
+  // answer on its way) is waited for and discarded as above, as is any byte waiting; the
+  // exchange watches are then out of step, and true. False at once when nothing is owed and
+  // nothing waits.
   bool SettleLine(SerialHandle handle);
 
  private:
   // Discards and logs the bytes waiting and those that follow until the line is quiet for a few
-  // character times (bounded by the read time-out). The count discarded; 0 at once when none
-  // waits.
-  uint32_t DiscardLateBytes(SerialHandle handle);
+  // character times (bounded by the read time-out); with `waitForOwed`, also until the reply
+  // bytes still owed have come (bounded by two read time-outs, after which they count as lost).
+  // The count discarded; 0 at once when none waits and none is waited for.
+  uint32_t DiscardLateBytes(SerialHandle handle, bool waitForOwed);
+  // Bytes read pay the oldest of the reply bytes owed.
+  void Paid(uint32_t bytes);
 
   void Attempt(SerialHandle handle, std::span<const uint8_t> sent, uint8_t countToWrite,
                uint32_t& written, std::span<uint8_t> received, uint8_t countToRead,
@@ -133,8 +137,10 @@ class PortExchange {
   platform::SerialPorts& ports_;
   platform::Clock& clock_;
   Log& log_;
-  PortLock portLock_;                  // one exchange at a time, retries included
-  double lateReplyPossibleUntil_ = 0;  // Clock::Now(); under portLock_
+  PortLock portLock_;  // one exchange at a time, retries included
+  // Reply bytes asked of the controller and not yet read or discarded; under portLock_. A reply
+  // counted whole while some are owed may be an earlier order's answer.
+  uint32_t owed_ = 0;
   const config::LinkSettings& settings_;
 };
 

@@ -314,10 +314,9 @@ TEST(ExchangeInStep, LateBytesAreDiscardedAndTheExchangeIsOutOfStep) {
   }
 }
 
-// A controller answers only what it was asked: while every reply came whole and in time nothing
-// can be on its way, and the end of a reading costs no wait. Once a reply went missing, the ends
-// of readings are watched for some seconds, then no longer.
-TEST(ExchangeInStep, TheEndOfAReadingIsWatchedOnlyWhileALateReplyIsPossible) {
+// A controller answers only what it was asked: while every reply came whole nothing is on its
+// way, and the end of a reading costs no wait. A reply byte still owed is waited for there.
+TEST(ExchangeInStep, TheEndOfAReadingWaitsOnlyForBytesStillOwed) {
   test::LinkParts parts;
   SerialHandle handle = 0;
   ASSERT_TRUE(parts.link.OpenPort(1, handle));
@@ -334,13 +333,46 @@ TEST(ExchangeInStep, TheEndOfAReadingIsWatchedOnlyWhileALateReplyIsPossible) {
   watch.Restart();
   EXPECT_TRUE(parts.link.SettleLine(handle));
   EXPECT_TRUE(watch.OutOfStep());
+  EXPECT_EQ(parts.port.InputWaiting(handle), 0u);
 
-  parts.clock.AdvanceMicroseconds(11'000'000);
+  watch.Restart();
   parts.port.Answer({0x33});
   EXPECT_EQ(RawOrder(parts.link, handle, 0, CounterByteQuery, 1), 0x33);
   const int64_t sleptLater = parts.clock.SleptMilliseconds();
   EXPECT_FALSE(parts.link.SettleLine(handle));
   EXPECT_EQ(parts.clock.SleptMilliseconds(), sleptLater);
+  EXPECT_FALSE(watch.OutOfStep());
+}
+
+// A reply later than the read time-out is read by the second attempt, whose own reply is then
+// on its way. The next order must not take that reply for its answer, even when it comes only
+// once the order has gone out (no byte waits before it): a chain of answers one order late,
+// none retried, none found waiting.
+TEST(ExchangeInStep, AReplyStillOwedIsNeverTakenForTheNextOrdersAnswer) {
+  test::LinkParts parts;
+  SerialHandle handle = 0;
+  ASSERT_TRUE(parts.link.OpenPort(1, handle));
+  ExchangeWatch first(parts.link);
+  parts.port.Silence();
+  parts.port.Answer({0x11});
+  EXPECT_EQ(RawOrder(parts.link, handle, 0, CounterByteQuery, 1), 0x11);
+  EXPECT_TRUE(first.OutOfStep());
+
+  ExchangeWatch next(parts.link);
+  parts.port.Answer({0x12});  // the second attempt's reply, with the next order
+  RawOrder(parts.link, handle, 1, CounterByteQuery, 1);
+  EXPECT_TRUE(next.OutOfStep());
+  EXPECT_FALSE(next.Silent());
+  const auto texts = parts.LogTexts();
+  EXPECT_NE(std::find(texts.begin(), texts.end(),
+                      "(FlushWriteRead) Réponse perdue, 1 octet(s) jamais reçu(s)"),
+            texts.end());
+
+  // The debt is settled: the order after is in step again.
+  ExchangeWatch after(parts.link);
+  parts.port.Answer({0x13});
+  EXPECT_EQ(RawOrder(parts.link, handle, 1, CounterByteQuery, 1), 0x13);
+  EXPECT_FALSE(after.OutOfStep());
 }
 
 TEST(ExchangeInStep, ASecondAttemptIsOutOfStepAndThreeSilentOnesAreSilent) {
