@@ -44,9 +44,6 @@ Event Page(std::string name) {
 Event Type(std::string name, std::string text) {
   return {Event::Type, std::move(name), std::move(text)};
 }
-Event Leave(std::string name) {
-  return {Event::Leave, std::move(name)};
-}
 Event Check(std::string name, bool on) {
   return {Event::Check, std::move(name), {}, on ? 1 : 0};
 }
