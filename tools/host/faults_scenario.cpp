@@ -402,8 +402,9 @@ std::string FaultText(const std::string& fault, const std::string& phase) {
   if (fault == "delay") return "--delay 400";
   if (fault == "hangup") {
     // Far enough into the phase that it is under way: the slew has ordered its Delta move and
-    // waits to order the Alpha one; the park has ordered both moves of its first slew.
-    const int after = phase == "slew" ? 14 : phase == "park" ? 16 : phase == "startup" ? 6 : 3;
+    // waits to order the Alpha one; the park has ordered both moves of its first slew. A
+    // position reading is ten orders (more when a counter byte sits at its wrap).
+    const int after = phase == "slew" ? 16 : phase == "park" ? 18 : phase == "startup" ? 6 : 3;
     return Format("--hangup-after %d", after);
   }
   if (fault == "restart") {
