@@ -176,8 +176,9 @@ uint32_t PortExchange::DiscardLateBytes(SerialHandle handle, bool waitForOwed) {
     log_.LogLine(kExchangePlace, Format("Réponse perdue, %d octet(s) jamais reçu(s)", owed_));
     owed_ = 0;
   }
-  log_.LogLine(kExchangePlace,
-               Format("Ligne désynchronisée, octets tardifs écartés[%s]", HexBytes(discarded)));
+  if (!discarded.empty())
+    log_.LogLine(kExchangePlace,
+                 Format("Ligne désynchronisée, octets tardifs écartés[%s]", HexBytes(discarded)));
   return static_cast<uint32_t>(discarded.size());
 }
 
