@@ -101,6 +101,9 @@ constexpr SettingRow kRows[] = {
        v.LastAlpha = x;
        Note(v, "LastAlphaDelta lu " + ShortestText(v.LastAlpha) + " " + ShortestText(v.LastDelta));
      }},
+    // Where a mount whose tracking was stopped rests, whatever time it is now (store only).
+    {S::LastAH, "LastAH", "", "", K::Float, 0, "", kAny, true,
+     [](V& v, double x) { v.LastHourAngle = x; }},
     {S::DIR_AD, "DIR_AD", "Parameters", "DIR_AD", K::Bool, 0, "", kAny, false,
      [](V& v, double x) { v.settings.SpeedIntZELT.DIR_AD = On(x); },
      {"CheckBox_DIR_AD", F::Check, true}, {C::Direction, 0, SPEED(DIR_AD)}},

@@ -41,6 +41,7 @@ enum class Setting : uint8_t {
   PurgeCommMethod,
   LastDelta,
   LastAlpha,
+  LastAH,
   DIR_AD,
   DIR_DEC,
   Resol_AD,
@@ -112,6 +113,8 @@ struct StartupValues {
   bool TelescopeZenithOuest = false;
   double LastAlpha = 0;  // position stored at the last close, radians
   double LastDelta = 0;
+  // The hour angle at the last close, radians; NaN when the store has none (older stores).
+  double LastHourAngle = std::numeric_limits<double>::quiet_NaN();
   // Set by the reader before the walk: whether "Port" was in the store (the auto search switch
   // counts only then), and the log the landing functions write their lines to (may be null).
   bool portStored = false;

@@ -14,6 +14,7 @@
 #include "pointing/park_state.h"
 #include "pointing/slew_state.h"
 #include "position/position_tracker.h"
+#include "position/sidereal.h"
 #include "timing/connection_timer.h"
 
 namespace zelt::connection {
@@ -77,6 +78,11 @@ void Connection::StorePosition() {
         kPlace, "Close codeur " + ShortestText(record.Alpha) + " " + ShortestText(record.Delta));
     config::WriteStored(*store, Setting::LastAlpha, record.Alpha);
     config::WriteStored(*store, Setting::LastDelta, record.Delta);
+    // A mount whose tracking is stopped keeps its hour angle, not its right ascension: the next
+    // start-up takes it when the controller reports the mount parked away from the park.
+    config::WriteStored(*store, Setting::LastAH,
+                        static_cast<double>(position::HourAngle(
+                            parts_.clock, parts_.settings.Longitude, record.Alpha)));
     config::WriteStored(*store, Setting::TelescopeZenithOuest, parts_.position.TubeWest());
   }
   if (!parts_.documentsFolder.empty()) {

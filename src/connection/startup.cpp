@@ -64,6 +64,7 @@ bool Connection::InitSteps(int32_t& intervalMs, int32_t callerHandle, double lat
 
   const int32_t timeZoneHours = position::TimeZoneHours(parts_.clock.TimeZone());
 
+  double lastHourAngle = 0;
   {
     const std::unique_ptr<platform::SettingsStore> store = parts_.settingsStore.Open();
     const config::IniFile file(config::SettingsFilePathToRead(parts_.documentsFolder, log, kPlace));
@@ -90,6 +91,7 @@ bool Connection::InitSteps(int32_t& intervalMs, int32_t callerHandle, double lat
     record.Alpha = values.LastAlpha;
     record.Delta = values.LastDelta;
     parts_.position.SetPosition(record);
+    lastHourAngle = values.LastHourAngle;
     // From here the close stores the position and the side: they were read, not defaults.
     settingsRead_ = true;
   }
@@ -151,6 +153,7 @@ bool Connection::InitSteps(int32_t& intervalMs, int32_t callerHandle, double lat
 
   const bool parked = AskParked();
   parts_.park.SetParked(parked);
+  parts_.park.SetRestingAway(std::nullopt);
   const SettingsRecords& settings = parts_.settings;
   if (parked) {
     log.LogLine(kPlace, "Parks is Active!");
@@ -164,10 +167,17 @@ bool Connection::InitSteps(int32_t& intervalMs, int32_t callerHandle, double lat
       box.Refresh();
       parts_.clock.Sleep(2000);
     }
+    position::PositionRecord record = parts_.position.Position();
+    const position::RestingPlace rest = position::ParkedRestingPlace(
+        settings.park.Park_AH, settings.park.Park_Dec, lastHourAngle, record.Delta);
+    parts_.park.SetRestingAway(rest.atPark ? std::nullopt : std::optional(rest));
+    if (!rest.atPark)
+      log.LogLine(kPlace, "Suivi arrêté hors de la position de parking, position reprise de la "
+                          "fermeture : " + ShortestText(rest.hourAngle) + " " +
+                          ShortestText(rest.declination));
     // After the wait: the sky turned on by 2 s meanwhile, and the calibration comes next.
     const position::SkyPosition sky = position::ParkedPosition(
-        settings.Longitude, parts_.clock.UtcNow(), settings.park.Park_AH, settings.park.Park_Dec);
-    position::PositionRecord record = parts_.position.Position();
+        settings.Longitude, parts_.clock.UtcNow(), rest.hourAngle, rest.declination);
     record.Alpha = sky.alpha;
     record.Delta = sky.delta;
     parts_.position.SetPosition(record);

@@ -24,6 +24,7 @@ void ParkExecution::StopAll() {
 
 void ParkExecution::MarkParked() {
   p_.state.SetParked(true);
+  p_.state.SetRestingAway(std::nullopt);
   p_.settings.backlash.Backlash_Activated = p_.state.KeptBacklash();
 }
 
@@ -117,8 +118,13 @@ void ParkExecution::Unpark() {
   p_.settings.park = park;
   p_.settings.backlash.Backlash_Activated = p_.state.KeptBacklash();
   p_.state.SetParked(false);
+  // A mount found stopped away from the park rests where it stopped, not on the park.
+  const position::RestingPlace rest =
+      p_.state.RestingAway().value_or(position::RestingPlace{park.Park_AH, park.Park_Dec});
+  p_.state.SetRestingAway(std::nullopt);
   const ParkTarget target = ThirdParkTarget(
-      position::SiderealAngleNow(p_.clock, p_.settings.Longitude), park.Park_AH, park.Park_Dec);
+      position::SiderealAngleNow(p_.clock, p_.settings.Longitude), rest.hourAngle,
+      rest.declination);
   p_.reader.Calibrate(target.ra, target.dec);
   p_.log.LogLine(kUnparkPlace, "Unpark done");
 }

@@ -5,8 +5,10 @@
 #pragma once
 
 #include <atomic>
+#include <optional>
 
 #include "pointing/park_sequence.h"
+#include "position/parked_position.h"
 #include "timing/connection_timer.h"
 
 namespace zelt::pointing {
@@ -28,6 +30,12 @@ class ParkState {
   void KeepBacklash(bool activated) { keptBacklash_ = activated; }
   bool KeptBacklash() const { return keptBacklash_; }
 
+  // Where the mount rests when the start-up found it "parked" away from the park position (its
+  // tracking stopped by a stop of everything): the unpark calibrates there, not on the park.
+  // Cleared when a park ends and by the unpark. Host thread.
+  void SetRestingAway(std::optional<position::RestingPlace> place) { restingAway_ = place; }
+  const std::optional<position::RestingPlace>& RestingAway() const { return restingAway_; }
+
   ParkSequence& Sequence() { return sequence_; }
   timing::ConnectionTimer& timer() { return timer_; }  // TTimerPark
 
@@ -36,6 +44,7 @@ class ParkState {
   ParkSequence sequence_;
   timing::ConnectionTimer timer_;
   bool keptBacklash_ = false;
+  std::optional<position::RestingPlace> restingAway_;
 };
 
 }  // namespace zelt::pointing

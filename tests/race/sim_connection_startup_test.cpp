@@ -161,6 +161,70 @@ TEST(ConnectionStartup, AReconnectionFindsTheParkHourAngleAndDeclinationToTheSte
   }
 }
 
+// A stop of everything stops the tracking as a park's end does, and the controller then says
+// the mount is parked, wherever it stopped. The next start-up finds the mount where it stopped
+// (its hour angle, an hour later), not on the park position, and the unpark keeps it there. A
+// close on the park itself, or an hour angle the store cannot give (absent in stores from before
+// it was kept: the tests above), still gives the park position.
+TEST(ConnectionStartup, AMountStoppedAwayFromTheParkIsFoundWhereItStopped) {
+  const auto hourAngleNow = [](SimMount& m) {
+    return static_cast<double>(position::HourAngle(m.clock, 0.1, m.state->position.Position().Alpha));
+  };
+  const auto offBy = [](double a, double b) { return std::fabs(std::remainder(a - b, 2 * kPi)); };
+  constexpr double kStep = 2 * kPi / 4608000;
+  struct Case {
+    const char* name;
+    double parkHourAngle;  // the park position set before the close
+    double parkDec;
+    bool spoilHourAngle;  // the stored hour angle cannot be read
+    bool foundAtPark;
+  };
+  // The first session calibrates the mount on hour angle -0.4, declination 0.5.
+  for (const Case& c : {Case{"stopped away", 0.3, 1.2, false, false},
+                        Case{"stopped on the park", -0.4, 0.5, false, true},
+                        Case{"hour angle unreadable", 0.3, 1.2, true, true}}) {
+    SCOPED_TRACE(c.name);
+    SimMount m;
+    Configure(m);
+    {
+      auto store = m.settings.Open();
+      store->WriteFloat("Park_AH", c.parkHourAngle);
+      store->WriteFloat("Park_Dec", c.parkDec);
+    }
+    ASSERT_TRUE(Start(m).result);
+    ASSERT_FALSE(m.state->park.Parked());
+    const double ra = position::SiderealAngleNow(m.clock, 0.1) + 0.4;
+    ASSERT_TRUE(m.state->connection.Calibrate(std::fmod(ra, 2 * kPi), 0.5));
+    m.state->axes.StopAllMotion();
+    m.state->connection.UpdatePosition();
+    const double stoppedAt = hourAngleNow(m);
+    EXPECT_LT(offBy(stoppedAt, -0.4), 100 * kStep);
+    m.state->connection.Shutdown();
+    if (c.spoilHourAngle) m.settings.Open()->WriteText("LastAH", "?");
+
+    m.clock.AdvanceMicroseconds(3600LL * 1000000);
+    ASSERT_TRUE(Start(m).result);
+    EXPECT_TRUE(m.state->park.Parked());
+    const double foundAt = hourAngleNow(m);
+    const double foundDec = m.state->position.Position().Delta;
+    if (c.foundAtPark) {
+      EXPECT_LT(offBy(foundAt, c.parkHourAngle), kStep);
+      EXPECT_DOUBLE_EQ(foundDec, c.parkDec);
+    } else {
+      EXPECT_LT(offBy(foundAt, stoppedAt), kStep);
+      EXPECT_NEAR(foundDec, 0.5, kStep);
+      const auto log = m.LogTexts();
+      EXPECT_TRUE(std::any_of(log.begin(), log.end(), [](const std::string& line) {
+        return line.starts_with("(InitCodeurs) Suivi arrêté hors de la position de parking");
+      }));
+    }
+    // The unpark calibrates where the mount rests, and the mount still points there.
+    m.state->parking->Unpark();
+    EXPECT_FALSE(m.state->park.Parked());
+    EXPECT_LT(offBy(hourAngleNow(m), c.foundAtPark ? c.parkHourAngle : stoppedAt), kStep);
+  }
+}
+
 TEST(ConnectionStartup, ADeadLineCostsOneExchange) {
   SimMount m;
   Configure(m);

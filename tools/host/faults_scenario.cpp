@@ -20,8 +20,10 @@
 // Phase stop: no line fault; the "fault" names the instant at which StopTelescopeEngineDevice_DLL
 // comes: start (from another thread, inside a GoTo's wait for a manual move to end), delayed
 // (a GoTo whose second axis waits for the delay timer), park (between the park's slews), takeup
-// (the backlash take-up's pause). Its verdict reads the simulator's order log (--order-log FILE):
-// no MoveSteps after the stop returned, and the slew reported over within 1 s.
+// (the backlash take-up's pause); and all: Stop_ALL_TelescopeEngineDevice_DLL in a GoTo, after
+// which the reconnection must find the mount, its tracking stopped, where it stopped. Its
+// verdict reads the simulator's order log (--order-log FILE): no MoveSteps after the stop
+// returned, and the slew reported over within 1 s.
 #include <algorithm>
 #include <chrono>
 #include <cmath>
@@ -53,8 +55,8 @@ constexpr int kSettleMs = 1000;
 
 // Values a connection writes on purpose: the last position, the site, the tube side, the caller.
 bool WrittenByDesign(const std::string& name) {
-  for (const char* n :
-       {"LastAlpha", "LastDelta", "Longitude", "Latitude", "TelescopeZenithOuest", "Handle_Caller"})
+  for (const char* n : {"LastAlpha", "LastDelta", "LastAH", "Longitude", "Latitude",
+                        "TelescopeZenithOuest", "Handle_Caller"})
     if (name == n) return true;
   return false;
 }
@@ -506,7 +508,16 @@ StopOutcome RunStop(Cell& cell, const std::string& instant, const std::string& o
                     [&] { return HOST_EXPORT(d, StopTelescopeEngineDevice_DLL)(1, 1); });
   };
   size_t ordersAtStop = 0;
-  if (instant == "start") {
+  if (instant == "all") {
+    // A stop of everything in a GoTo: the tracking stops too, and the controller then says it
+    // is parked where the mount stopped; the reconnection after the phase must find it there.
+    goTo(alpha - 1.0, delta - 0.2);
+    cell.Pump(400);
+    o.calls.push_back(cell.Run("Stop_ALL_TelescopeEngineDevice_DLL", [&] {
+      return HOST_EXPORT(d, Stop_ALL_TelescopeEngineDevice_DLL)();
+    }));
+    ordersAtStop = OrderLines(orderLog).size();
+  } else if (instant == "start") {
     o.calls.push_back(cell.Run("MoveEngineDevice_DLL",
                                [&] { return HOST_EXPORT(d, MoveEngineDevice_DLL)(3, 0); }));
     cell.Pump(500);
