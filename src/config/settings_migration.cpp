@@ -75,4 +75,8 @@ bool SettingsMigration::StoreBool(std::string_view name, bool defaultValue) cons
   return store_.Exists(name) ? store_.ReadBool(name) : defaultValue;
 }
 
+double SettingsMigration::StoreFloat(std::string_view name, double defaultValue) const {
+  return store_.Exists(name) ? store_.ReadFloat(name) : defaultValue;
+}
+
 }  // namespace zelt::config

@@ -48,6 +48,7 @@ class SettingsMigration {
   int32_t StoreInteger(std::string_view name, int32_t defaultValue,
                        const IntegerRule& rule = {}) const;
   bool StoreBool(std::string_view name, bool defaultValue) const;
+  double StoreFloat(std::string_view name, double defaultValue) const;
 
   platform::SettingsStore& store() { return store_; }
   const IniFile& file() const { return file_; }

@@ -354,7 +354,8 @@ double ReadSetting(SettingsMigration& read, const SettingRow& row) {
                        : read.Integer(row.name, row.section, row.key, fallback, row.rule);
     }
     case K::Float:
-      return read.Float(row.name, row.section, row.key, row.defaultValue);
+      return storeOnly ? read.StoreFloat(row.name, row.defaultValue)
+                       : read.Float(row.name, row.section, row.key, row.defaultValue);
     case K::IntegerText:
       return read.IntegerFromText(row.name, row.section, row.key, row.defaultText);
     case K::FloatText:
