@@ -31,7 +31,8 @@ target_sources(core32_unit_tests PRIVATE src/platform/win32/open_fault_win32.cpp
 target_link_libraries(core32_unit_tests PRIVATE zelt32_test_support zelt32_sim gtest_main)
 # The emulator starts slowly: one run of the whole binary, not one per test.
 # The two-writer store test locks its file across processes, which the emulator's lock calls do
-# not carry: it spins there; it runs natively.
+# not carry: it spins there; it runs natively. So do the two start-ups by port search: a thread
+# started under the emulator (the search's probes) never comes back from its creation.
 add_test(NAME core32_unit_tests COMMAND core32_unit_tests --gtest_brief=1
-  --gtest_filter=-RegeditStoreTest.TwoProcessesWritingAtOnceLoseNoValue)
+  "--gtest_filter=-RegeditStoreTest.TwoProcessesWritingAtOnceLoseNoValue:ConnectionStartup.ControllerNotFoundIsToldWithoutRaising:ConnectionStartup.SearchFindsTheControllerOnTheListedPort")
 set_tests_properties(core32_unit_tests PROPERTIES TIMEOUT 1500)
