@@ -172,9 +172,10 @@ bool Connection::InitSteps(int32_t& intervalMs, int32_t callerHandle, double lat
         settings.park.Park_AH, settings.park.Park_Dec, lastHourAngle, record.Delta);
     parts_.park.SetRestingAway(rest.atPark ? std::nullopt : std::optional(rest));
     if (!rest.atPark)
-      log.LogLine(kPlace, "Suivi arrêté hors de la position de parking, position reprise de la "
-                          "fermeture : " + ShortestText(rest.hourAngle) + " " +
-                          ShortestText(rest.declination));
+      log.LogLine(kPlace,
+                  "Suivi arrêté hors de la position de parking, position reprise de la "
+                  "fermeture : " +
+                      ShortestText(rest.hourAngle) + " " + ShortestText(rest.declination));
     // After the wait: the sky turned on by 2 s meanwhile, and the calibration comes next.
     const position::SkyPosition sky = position::ParkedPosition(
         settings.Longitude, parts_.clock.UtcNow(), rest.hourAngle, rest.declination);

@@ -122,9 +122,9 @@ void ParkExecution::Unpark() {
   const position::RestingPlace rest =
       p_.state.RestingAway().value_or(position::RestingPlace{park.Park_AH, park.Park_Dec});
   p_.state.SetRestingAway(std::nullopt);
-  const ParkTarget target = ThirdParkTarget(
-      position::SiderealAngleNow(p_.clock, p_.settings.Longitude), rest.hourAngle,
-      rest.declination);
+  const ParkTarget target =
+      ThirdParkTarget(position::SiderealAngleNow(p_.clock, p_.settings.Longitude), rest.hourAngle,
+                      rest.declination);
   p_.reader.Calibrate(target.ra, target.dec);
   p_.log.LogLine(kUnparkPlace, "Unpark done");
 }

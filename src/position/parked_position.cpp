@@ -16,14 +16,14 @@ SkyPosition ParkedPosition(double longitude, double utcNow, double parkHourAngle
   return position;
 }
 
-RestingPlace ParkedRestingPlace(double parkHourAngle, double parkDeclination,
-                                double lastHourAngle, double lastDeclination) {
+RestingPlace ParkedRestingPlace(double parkHourAngle, double parkDeclination, double lastHourAngle,
+                                double lastDeclination) {
   const RestingPlace park{parkHourAngle, parkDeclination, true};
   if (!std::isfinite(lastHourAngle) || !std::isfinite(lastDeclination)) return park;
   // The angle between the two places on the sky (hour angle turns like right ascension).
-  const double cosine =
-      std::sin(parkDeclination) * std::sin(lastDeclination) +
-      std::cos(parkDeclination) * std::cos(lastDeclination) * std::cos(lastHourAngle - parkHourAngle);
+  const double cosine = std::sin(parkDeclination) * std::sin(lastDeclination) +
+                        std::cos(parkDeclination) * std::cos(lastDeclination) *
+                            std::cos(lastHourAngle - parkHourAngle);
   if (std::acos(std::clamp(cosine, -1.0, 1.0)) <= kParkLandingTolerance) return park;
   return RestingPlace{lastHourAngle, lastDeclination, false};
 }

@@ -27,7 +27,7 @@ struct RestingPlace {
   double declination = 0;
   bool atPark = true;
 };
-RestingPlace ParkedRestingPlace(double parkHourAngle, double parkDeclination,
-                                double lastHourAngle, double lastDeclination);
+RestingPlace ParkedRestingPlace(double parkHourAngle, double parkDeclination, double lastHourAngle,
+                                double lastDeclination);
 
 }  // namespace zelt::position

@@ -168,7 +168,8 @@ TEST(ConnectionStartup, AReconnectionFindsTheParkHourAngleAndDeclinationToTheSte
 // it was kept: the tests above), still gives the park position.
 TEST(ConnectionStartup, AMountStoppedAwayFromTheParkIsFoundWhereItStopped) {
   const auto hourAngleNow = [](SimMount& m) {
-    return static_cast<double>(position::HourAngle(m.clock, 0.1, m.state->position.Position().Alpha));
+    return static_cast<double>(
+        position::HourAngle(m.clock, 0.1, m.state->position.Position().Alpha));
   };
   const auto offBy = [](double a, double b) { return std::fabs(std::remainder(a - b, 2 * kPi)); };
   constexpr double kStep = 2 * kPi / 4608000;
