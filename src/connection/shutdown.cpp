@@ -1,4 +1,6 @@
 // The connection's close, and the stop and release of its timers.
+#include <limits>
+
 #include "common/error.h"
 #include "common/format.h"
 #include "config/ini_file.h"
@@ -6,6 +8,7 @@
 #include "config/settings_table.h"
 #include "connection/connection.h"
 #include "console/console.h"
+#include "diag/console_state.h"
 #include "diag/log.h"
 #include "link/controller_link.h"
 #include "motion/pulse_guiding.h"
@@ -79,10 +82,17 @@ void Connection::StorePosition() {
     config::WriteStored(*store, Setting::LastAlpha, record.Alpha);
     config::WriteStored(*store, Setting::LastDelta, record.Delta);
     // A mount whose tracking is stopped keeps its hour angle, not its right ascension: the next
-    // start-up takes it when the controller reports the mount parked away from the park.
+    // start-up takes it when the controller reports the mount parked away from the park. Kept
+    // only when the controller said its tracking was stopped at the last reading; otherwise
+    // unknown, so that a mount left tracking and stopped later by another program is not
+    // placed on an hour angle it has left.
+    const bool trackingStopped = parts_.consoleValues.values.With(
+        [](const diag::InfosConsoleVar& v) { return v.parkedByte == 1; });
     config::WriteStored(*store, Setting::LastAH,
-                        static_cast<double>(position::HourAngle(
-                            parts_.clock, parts_.settings.Longitude, record.Alpha)));
+                        trackingStopped
+                            ? static_cast<double>(position::HourAngle(
+                                  parts_.clock, parts_.settings.Longitude, record.Alpha))
+                            : std::numeric_limits<double>::quiet_NaN());
     config::WriteStored(*store, Setting::TelescopeZenithOuest, parts_.position.TubeWest());
   }
   if (!parts_.documentsFolder.empty()) {

@@ -164,8 +164,9 @@ TEST(ConnectionStartup, AReconnectionFindsTheParkHourAngleAndDeclinationToTheSte
 // A stop of everything stops the tracking as a park's end does, and the controller then says
 // the mount is parked, wherever it stopped. The next start-up finds the mount where it stopped
 // (its hour angle, an hour later), not on the park position, and the unpark keeps it there. A
-// close on the park itself, or an hour angle the store cannot give (absent in stores from before
-// it was kept: the tests above), still gives the park position.
+// close on the park itself, an hour angle the store cannot give (absent in stores from before
+// it was kept: the tests above), or a mount left tracking at the close and stopped afterwards by
+// another program, still give the park position.
 TEST(ConnectionStartup, AMountStoppedAwayFromTheParkIsFoundWhereItStopped) {
   const auto hourAngleNow = [](SimMount& m) {
     return static_cast<double>(
@@ -173,17 +174,20 @@ TEST(ConnectionStartup, AMountStoppedAwayFromTheParkIsFoundWhereItStopped) {
   };
   const auto offBy = [](double a, double b) { return std::fabs(std::remainder(a - b, 2 * kPi)); };
   constexpr double kStep = 2 * kPi / 4608000;
+  enum class Then { Close, SpoilHourAngle, StopLater };
   struct Case {
     const char* name;
     double parkHourAngle;  // the park position set before the close
     double parkDec;
-    bool spoilHourAngle;  // the stored hour angle cannot be read
+    bool stopAll;  // a stop of everything before the close
+    Then then;
     bool foundAtPark;
   };
   // The first session calibrates the mount on hour angle -0.4, declination 0.5.
-  for (const Case& c : {Case{"stopped away", 0.3, 1.2, false, false},
-                        Case{"stopped on the park", -0.4, 0.5, false, true},
-                        Case{"hour angle unreadable", 0.3, 1.2, true, true}}) {
+  for (const Case& c : {Case{"stopped away", 0.3, 1.2, true, Then::Close, false},
+                        Case{"stopped on the park", -0.4, 0.5, true, Then::Close, true},
+                        Case{"hour angle unreadable", 0.3, 1.2, true, Then::SpoilHourAngle, true},
+                        Case{"tracking at the close", 0.3, 1.2, false, Then::StopLater, true}}) {
     SCOPED_TRACE(c.name);
     SimMount m;
     Configure(m);
@@ -196,12 +200,13 @@ TEST(ConnectionStartup, AMountStoppedAwayFromTheParkIsFoundWhereItStopped) {
     ASSERT_FALSE(m.state->park.Parked());
     const double ra = position::SiderealAngleNow(m.clock, 0.1) + 0.4;
     ASSERT_TRUE(m.state->connection.Calibrate(std::fmod(ra, 2 * kPi), 0.5));
-    m.state->axes.StopAllMotion();
+    if (c.stopAll) m.state->axes.StopAllMotion();
     m.state->connection.UpdatePosition();
     const double stoppedAt = hourAngleNow(m);
     EXPECT_LT(offBy(stoppedAt, -0.4), 100 * kStep);
     m.state->connection.Shutdown();
-    if (c.spoilHourAngle) m.settings.Open()->WriteText("LastAH", "?");
+    if (c.then == Then::SpoilHourAngle) m.settings.Open()->WriteText("LastAH", "?");
+    if (c.then == Then::StopLater) m.Order(0, link::framed::StopTracking());
 
     m.clock.AdvanceMicroseconds(3600LL * 1000000);
     ASSERT_TRUE(Start(m).result);

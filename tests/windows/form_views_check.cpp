@@ -1088,10 +1088,13 @@ void SearchScenario() {
   platform::Clock& clock = platform::SystemClock();
   Log log(clock, "");
   config::LinkSettings settings;
+  // Silent ports (form_views.sh connects them to ptys that never answer): the probes, all at
+  // once, listen for the read time-out, long enough that the window is still searching when the
+  // checks below (slow on a busy machine) are done and the cancel is clicked; the cancel cuts
+  // them.
+  settings.readTimeoutMs = 30000;
   link::PortExchange exchange(platform::SystemSerialPorts(), clock, log, settings);
   bool cancelled = false;
-  // Silent ports (form_views.sh connects them to ptys that never answer): the probes wait their
-  // time-outs, so the window stays a while.
   link::SearchWindow search(exchange, {"201", "202", "203", "204"}, 0, 100, cancelled);
   Scenario(
       "the port search window", [&] { search.Show(platform::SystemUi()); },
