@@ -1,20 +1,10 @@
 #include "pointing/german_rules.h"
 
-#include <algorithm>
-#include <cmath>
-
 #include "common/numbers.h"
+#include "position/sky_distance.h"
 
 namespace zelt::pointing {
 namespace {
-
-double AngularDistance(double ra0, double dec0, double ra1, double dec1) {
-  // Rounding may push the cosine of a zero distance just above 1, where arccos gives NaN
-  // instead of 0.
-  const double c =
-      std::cos(ra0 - ra1) * std::cos(dec1) * std::cos(dec0) + std::sin(dec1) * std::sin(dec0);
-  return std::acos(std::clamp(c, -1.0, 1.0));
-}
 
 MechanicalAngles SideAngles(double hourAngle, double declination, bool tubeWest, double latitude) {
   return {AlphaAxisAngle(hourAngle, tubeWest), DeltaAxisAngle(declination, tubeWest, latitude)};
@@ -40,7 +30,8 @@ bool InWestZone(const MechanicalAngles& a, const CriticalLimits& z, double sigma
 GermanPlan PlanGermanSlew(const GermanSlewInput& in) {
   const double sigma = HemisphereSign(in.latitude);
   const CriticalLimits zones = CriticalLimitsOf(in.geometry, in.latitude);
-  const double distance = AngularDistance(in.currentRa, in.currentDec, in.targetRa, in.targetDec);
+  const double distance =
+      position::AngularDistance(in.currentRa, in.currentDec, in.targetRa, in.targetDec);
 
   GermanPlan plan;
   if (in.sideByHourAngle || distance > kSlewDistanceThreshold) {

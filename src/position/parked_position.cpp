@@ -1,9 +1,9 @@
 #include "position/parked_position.h"
 
-#include <algorithm>
 #include <cmath>
 
 #include "position/sidereal.h"
+#include "position/sky_distance.h"
 
 namespace zelt::position {
 
@@ -20,11 +20,9 @@ RestingPlace ParkedRestingPlace(double parkHourAngle, double parkDeclination, do
                                 double lastDeclination) {
   const RestingPlace park{parkHourAngle, parkDeclination, true};
   if (!std::isfinite(lastHourAngle) || !std::isfinite(lastDeclination)) return park;
-  // The angle between the two places on the sky (hour angle turns like right ascension).
-  const double cosine = std::sin(parkDeclination) * std::sin(lastDeclination) +
-                        std::cos(parkDeclination) * std::cos(lastDeclination) *
-                            std::cos(lastHourAngle - parkHourAngle);
-  if (std::acos(std::clamp(cosine, -1.0, 1.0)) <= kParkLandingTolerance) return park;
+  if (AngularDistance(parkHourAngle, parkDeclination, lastHourAngle, lastDeclination) <=
+      kParkLandingTolerance)
+    return park;
   return RestingPlace{lastHourAngle, lastDeclination, false};
 }
 
