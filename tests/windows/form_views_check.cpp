@@ -1127,9 +1127,16 @@ void SearchScenario() {
           if (shot.pixels[static_cast<size_t>(row) * shot.width + x] != faceRgb) ++lines;
         Verdict(lines > 0, "the cancel button is drawn over its frame");
         HWND cancel = NamedOne(form, "Button_Cancel", "Button");
-        test::Click(cancel);
-        Verdict(test::TextOf(cancel) == "Patientez...." && !IsWindowEnabled(cancel),
-                "Annuler: Patientez...., disabled");
+        // The cancel cuts the probes at once and the thread's end closes the window: the button
+        // is read in the same errand as the click, before the modal loop can close it.
+        std::string caption;
+        bool enabled = true;
+        test::OnMain([&] {
+          SendMessageW(cancel, BM_CLICK, 0, 0);
+          caption = test::TextOf(cancel);
+          enabled = IsWindowEnabled(cancel) != FALSE;
+        });
+        Verdict(caption == "Patientez...." && !enabled, "Annuler: Patientez...., disabled");
         bool shownOrEnded = false;
         test::OnMain([&] {
           SendMessageW(form, WM_CLOSE, 0, 0);
