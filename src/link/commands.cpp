@@ -7,6 +7,7 @@
 #include "common/numbers.h"
 #include "diag/log.h"
 #include "link/orders.h"
+#include "platform/clock.h"
 
 namespace zelt::link {
 namespace {
@@ -51,6 +52,17 @@ int32_t CarryAcross(const std::array<uint8_t, 4>& bytes, int n, uint8_t again) {
   return 0;
 }
 
+// The universal time at which this thread's last order on `link` was written.
+double LastOrderTime(PortExchange& link) {
+  const platform::Clock& clock = link.clock();
+  const double now = clock.UtcNow();
+  const int64_t written = link.LastWriteCounter();
+  if (written == 0) return now;
+  const double agoUs =
+      static_cast<double>(clock.PerformanceCounter() - written) * link.log().CounterScale();
+  return now - agoUs / 86400e6;
+}
+
 }  // namespace
 
 std::optional<uint8_t> RawOrder(PortExchange& link, SerialHandle handle, int axis, uint8_t order,
@@ -91,7 +103,8 @@ uint8_t ReadEncoder(PortExchange& link, SerialHandle handle, int n, int axis) {
   });
 }
 
-int ReadAlphaDeltaEncoder(PortExchange& link, SerialHandle handle, int32_t& alpha, int32_t& delta) {
+int ReadAlphaDeltaEncoder(PortExchange& link, SerialHandle handle, int32_t& alpha, int32_t& delta,
+                          double* alphaTime) {
   Log& log = link.log();
   log.TraceEnter("ReadAlphaDeltaEncoder");
   int result = 0;
@@ -104,6 +117,7 @@ int ReadAlphaDeltaEncoder(PortExchange& link, SerialHandle handle, int32_t& alph
       for (int axis = 0; axis < 2; ++axis) bytes[axis][n] = ReadEncoder(link, handle, n, axis);
     for (int axis = 0; axis < 2; ++axis) {
       bytes[axis][0] = ReadEncoder(link, handle, 0, axis);
+      if (axis == kAlphaAxis && alphaTime != nullptr) *alphaTime = LastOrderTime(link);
       for (int n = 1; n <= 3; ++n) {
         carries[axis] += CarryAcross(bytes[axis], n, ReadEncoder(link, handle, n, axis));
         if (n < 3 && !AtWrap(bytes[axis][n])) break;

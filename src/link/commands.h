@@ -37,8 +37,13 @@ uint8_t ReadEncoder(PortExchange& link, SerialHandle handle, int n, int axis);
 // each axis's least significant byte followed by the byte above it read again (and the upper two
 // when that byte is at its wrap), so that a carry during the reading does not join two counts:
 // ten exchanges, at most fourteen. 0 on success; -1 when a read failed (logged, not raised), the
-// bytes assembled so far staying in alpha and delta.
-int ReadAlphaDeltaEncoder(PortExchange& link, SerialHandle handle, int32_t& alpha, int32_t& delta);
+// bytes assembled so far staying in alpha and delta. `alphaTime`, when given, receives the
+// clock's universal time at which the order for the Alpha counter's least significant byte went
+// out (its answered attempt): the controller answers with the count it holds as the order
+// arrives, so that is the instant the Alpha count stands for, several exchanges into the reading
+// and before a late reply.
+int ReadAlphaDeltaEncoder(PortExchange& link, SerialHandle handle, int32_t& alpha, int32_t& delta,
+                          double* alphaTime = nullptr);
 
 // StopOrder: true when the controller answered, whatever the byte.
 bool StopSlewing(PortExchange& link, SerialHandle handle, int axis);

@@ -51,7 +51,7 @@ CalibrationReferences ComputeCalibration(double alpha, double delta, bool tubeWe
 }
 
 void ApplyCalibration(PositionRecord& record, const CalibrationReferences& references,
-                      int32_t rawAlpha, int32_t rawDelta, const platform::Clock& clock) {
+                      int32_t rawAlpha, int32_t rawDelta, double countersUtc) {
   record.PrevRawAlpha = rawAlpha;
   record.PrevRawDelta = rawDelta;
   record.AlphaCodeurInit = references.AlphaCodeurInit;
@@ -60,9 +60,8 @@ void ApplyCalibration(PositionRecord& record, const CalibrationReferences& refer
   record.DeltaInit = references.DeltaInit;
   record.Alpha = references.reportedAlpha;
   record.Delta = references.reportedDelta;
-  const double now = clock.UtcNow();
-  record.CalibrationTime = now;
-  record.UpdateTime = now;
+  record.CalibrationTime = countersUtc;
+  record.UpdateTime = countersUtc;
 }
 
 }  // namespace zelt::position

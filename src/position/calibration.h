@@ -9,7 +9,6 @@
 #include <vector>
 
 #include "config/settings_records.h"
-#include "platform/clock.h"
 #include "position/position_record.h"
 
 namespace zelt::position {
@@ -45,8 +44,8 @@ CalibrationReferences ComputeCalibration(double alpha, double delta, bool tubeWe
 
 // Writes the references into the record (caller holds PositionLock): the previous raw counters
 // become `rawAlpha`, `rawDelta`, the reported position the calibrated one, and both
-// CalibrationTime and UpdateTime the clock's universal time.
+// CalibrationTime and UpdateTime `countersUtc`, the universal time the Alpha counter was read.
 void ApplyCalibration(PositionRecord& record, const CalibrationReferences& references,
-                      int32_t rawAlpha, int32_t rawDelta, const platform::Clock& clock);
+                      int32_t rawAlpha, int32_t rawDelta, double countersUtc);
 
 }  // namespace zelt::position

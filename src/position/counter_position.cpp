@@ -15,8 +15,8 @@ double ElapsedSkyRotation(double calibrationUtc, double updateUtc) {
   return (updateUtc - calibrationUtc) * kSiderealRate;
 }
 
-double BeginUpdate(PositionRecord& record, const platform::Clock& clock) {
-  record.UpdateTime = clock.UtcNow();
+double BeginUpdate(PositionRecord& record, double countersUtc) {
+  record.UpdateTime = countersUtc;
   return ElapsedSkyRotation(record.CalibrationTime, record.UpdateTime);
 }
 

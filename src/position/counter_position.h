@@ -14,7 +14,6 @@
 #include <vector>
 
 #include "config/settings_records.h"
-#include "platform/clock.h"
 #include "position/position_record.h"
 
 namespace zelt::position {
@@ -23,9 +22,9 @@ namespace zelt::position {
 // sidereal rate.
 double ElapsedSkyRotation(double calibrationUtc, double updateUtc);
 
-// Opens an update (caller holds PositionLock): UpdateTime := the clock's universal time.
-// Returns the sky rotation since the calibration, radians.
-double BeginUpdate(PositionRecord& record, const platform::Clock& clock);
+// Opens an update (caller holds PositionLock): UpdateTime := `countersUtc`, the universal time
+// the Alpha counter was read. Returns the sky rotation since the calibration, radians.
+double BeginUpdate(PositionRecord& record, double countersUtc);
 
 struct PositionFix {
   double alphaTemp = 0;   // Alpha counter angle, radians

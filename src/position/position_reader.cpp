@@ -36,16 +36,16 @@ PositionUpdate PositionReader::Read(const std::function<void()>& alongside) {
   Log& log = p_.log;
   const SpeedRecord& speeds = p_.settings.SpeedIntZELT;
 
-  // Universal time on both ends, so a change of the local clock's offset between calibration
-  // and update does not turn the sky position.
+  const Counters counters = ReadInStep(alongside);
+  // The sky turns on while the reading runs (ten exchanges or more, longer on a slow line or
+  // when read again): the position is the Alpha count's at the time it was answered. Universal
+  // time on both ends, so a change of the local clock's offset between calibration and update
+  // does not turn the sky position.
   PositionRecord record = p_.position.Position();
-  const double elapsed = BeginUpdate(record, p_.clock);
+  const double elapsed = BeginUpdate(record, counters.alphaTime);
   PositionUpdate update;
   update.updateTime = record.UpdateTime;
-  p_.position.SetPosition(record);
   log.LogLine(kReadingPlace, Format("Delta Time=%1.10f rad", elapsed));
-
-  const Counters counters = ReadInStep(alongside);
   update.rawAlpha = counters.rawAlpha;
   update.rawDelta = counters.rawDelta;
   log.LogLine(kReadingPlace,
@@ -105,7 +105,8 @@ PositionReader::Counters PositionReader::ReadInStep(const std::function<void()>&
     watch.Restart();
     Counters counters;
     // A dead line ends the reading at its first silent exchange.
-    if (link::ReadAlphaDeltaEncoder(exchange, handle, counters.rawAlpha, counters.rawDelta) != 0)
+    if (link::ReadAlphaDeltaEncoder(exchange, handle, counters.rawAlpha, counters.rawDelta,
+                                    &counters.alphaTime) != 0)
       LineLost(kPortSilentText);
     if (alongside) {
       alongside();
@@ -141,9 +142,10 @@ bool PositionReader::Calibrate(double alpha, double delta) {
   if (!p_.alphaBusy()) {
     int32_t rawAlpha = 0;
     int32_t rawDelta = 0;
+    double alphaTime = 0;
     // A failed read leaves partial counters: calibrating on them would misplace the sky.
-    if (link::ReadAlphaDeltaEncoder(p_.link.exchange(), p_.link.Handle(), rawAlpha, rawDelta) !=
-        0) {
+    if (link::ReadAlphaDeltaEncoder(p_.link.exchange(), p_.link.Handle(), rawAlpha, rawDelta,
+                                    &alphaTime) != 0) {
       log.LogLine(kCalibratePlace, "Lecture des codeurs impossible, calibration non faite");
     } else {
       const bool tubeWest = p_.settings.Monture_Allemande && p_.position.TubeWest();
@@ -152,7 +154,7 @@ bool PositionReader::Calibrate(double alpha, double delta) {
       for (const std::string& line : references.logLines) log.LogLine(kCalibratePlace, line);
       // Only the host's thread writes the record; readers take its lock for their copy.
       PositionRecord record = p_.position.Position();
-      ApplyCalibration(record, references, rawAlpha, rawDelta, p_.clock);
+      ApplyCalibration(record, references, rawAlpha, rawDelta, alphaTime);
       p_.position.SetPosition(record);
       result = true;
     }

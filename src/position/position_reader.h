@@ -113,6 +113,7 @@ class PositionReader final : public PositionSource {
   struct Counters {
     int32_t rawAlpha = 0;
     int32_t rawDelta = 0;
+    double alphaTime = 0;  // universal time the Alpha count stands for
   };
   Counters ReadInStep(const std::function<void()>& alongside);
   [[noreturn]] void LineLost(const std::string& text);

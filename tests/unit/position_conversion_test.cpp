@@ -49,11 +49,11 @@ struct Mount {
   CalibrationReferences Calibrate(double alpha, double delta, bool tubeWest, int32_t rawA,
                                   int32_t rawD) {
     const auto refs = ComputeCalibration(alpha, delta, german && tubeWest, rawA, rawD, speeds);
-    ApplyCalibration(record, refs, rawA, rawD, clock);
+    ApplyCalibration(record, refs, rawA, rawD, clock.UtcNow());
     return refs;
   }
   PositionFix Update(int32_t rawA, int32_t rawD) {
-    const double elapsed = BeginUpdate(record, clock);
+    const double elapsed = BeginUpdate(record, clock.UtcNow());
     const PositionFix fix = LocatePosition(record, elapsed, rawA, rawD, speeds, german);
     StoreUpdate(record, fix, rawA, rawD);
     return fix;

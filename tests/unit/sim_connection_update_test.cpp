@@ -83,6 +83,34 @@ TEST(ConnectionUpdate, ATrackingMountKeepsItsSkyPositionAndTheConsoleSeesTheRate
   EXPECT_EQ(console.computedRate, m.state->trackingRate.Get());
 }
 
+// On a slow line (a USB adapter's latency, a network converter) each exchange takes tens of
+// milliseconds and the Alpha count comes several exchanges into the reading: a calibration and
+// the updates after it pair each count with the time it was answered, so a tracking mount stays
+// where it was calibrated to the counter's step, whatever the line's pace and the reading's
+// length (a reading read again after a late reply).
+TEST(ConnectionUpdate, TheSkyPositionIsTheCountersOwnTimeOnASlowLine) {
+  for (const int exchangeMs : {0, 30, 200}) {
+    SCOPED_TRACE(exchangeMs);
+    Connected m;
+    int block = 0;
+    m.line = [&](std::span<const uint8_t>, Bytes reply) {
+      m.AdvanceSeconds(exchangeMs / 1000.0);
+      // One reply in 25 late, held back past the reading's next order (read again).
+      if (exchangeMs > 0 && ++block % 25 == 0) m.AdvanceSeconds(0.5);
+      return reply;
+    };
+    ASSERT_TRUE(m.state->positionReader.Calibrate(2.0, 0.7));
+    for (int i = 0; i < 4; ++i) {
+      m.AdvanceSeconds(1);
+      ASSERT_TRUE(m.connection().UpdatePosition());
+      const position::PositionRecord p = m.state->position.Position();
+      // Within the counter's step (0.28"): 30 ms of error would be 0.45".
+      EXPECT_NEAR(p.Alpha, 2.0, 0.3 * kArcsecond) << "update " << i;
+      EXPECT_NEAR(p.Delta, 0.7, kArcsecond);
+    }
+  }
+}
+
 TEST(ConnectionUpdate, AConfirmedJumpIsARealMoveAndALoneGlitchIsRejected) {
   Connected m;
   ASSERT_TRUE(m.connection().UpdatePosition());
