@@ -94,7 +94,9 @@ TEST(ExchangeWithSimulator, OverflowIsRaisedBeforeAnyByteIsWritten) {
 }
 
 TEST(ExchangeWithSimulator, NoLogLineWhenLoggingIsOff) {
-  SimDriver sim({.logEnabled = false});
+  SimDriver::Options options;
+  options.logEnabled = false;
+  SimDriver sim(options);
   EXPECT_EQ(StatusExchange(sim, kAlphaAxis).countRead, 1u);
   EXPECT_TRUE(sim.LogTexts().empty());
 }

@@ -68,7 +68,13 @@ class ExportsOnTheSimulator : public ::testing::Test {
     if (library) library->Unload();
   }
 
-  SimDriver sim{{.openPort = false}};
+  // The library opens the port itself.
+  static SimDriver::Options PortLeftClosed() {
+    SimDriver::Options options;
+    options.openPort = false;
+    return options;
+  }
+  SimDriver sim{PortLeftClosed()};
   std::unique_ptr<platform::DriverLibrary> library;
 };
 

@@ -99,7 +99,7 @@ void WaitForTheSlew(DriverState& state) {
                                      if (++rounds % 25 == 0) state.connection.UpdatePosition();
                                      return state.slewing->Slewing();
                                    },
-                                   {kBoundMs}),
+                                   {kBoundMs, {}}),
             timing::WaitEnd::Done);
 }
 
@@ -241,7 +241,7 @@ TEST(Goto, AGotoAskedWhileAnAxisMovesLandsOnTheTarget) {
   state.connection.Calibrate(ra0, 0.5);
   judge.Calibrate(TruthAtRest(sim, state), ra0, 0.5, -0.3, false);
   state.axes.StartManualMove(3, 0, false);  // Alpha at the fast pointing speed
-  state.waiter.WaitWhile("goto test", [] { return true; }, {300});
+  state.waiter.WaitWhile("goto test", [] { return true; }, {300, {}});
   ASSERT_TRUE(state.axes.AxisMoving(0));
   double ra = RaAt(state, 0.2);
   const double targetRa = ra;
@@ -269,8 +269,9 @@ TEST(Goto, ParkThenReconnectThenUnpark) {
   const double parkDec = 0.4;
   ASSERT_TRUE(state.parking->Park(parkHourAngle, parkDec));
   EXPECT_FALSE(state.settings.backlash.Backlash_Activated);
-  ASSERT_EQ(state.waiter.WaitWhile("park test", [&] { return state.park.Parking(); }, {kBoundMs}),
-            timing::WaitEnd::Done);
+  ASSERT_EQ(
+      state.waiter.WaitWhile("park test", [&] { return state.park.Parking(); }, {kBoundMs, {}}),
+      timing::WaitEnd::Done);
   EXPECT_TRUE(state.park.Parked());
   EXPECT_TRUE(state.settings.backlash.Backlash_Activated);
   ASSERT_TRUE(state.connection.UpdatePosition());

@@ -85,7 +85,7 @@ TEST_F(IndiCoreThread, AnUrgentWorkRunsInsideTheWaitAheadOfQueuedOnes) {
   core.Post([&](Core& c) -> CoreThread::Closure {
     waiting = true;
     const timing::WaitEnd end =
-        c.state.waiter.WaitWhile("test", [&] { return !aborted.load(); }, {10000});
+        c.state.waiter.WaitWhile("test", [&] { return !aborted.load(); }, {10000, {}});
     std::lock_guard<std::mutex> guard(lock);
     ran.push_back(end == timing::WaitEnd::Done ? "wait ended" : "wait timed out");
     return {};

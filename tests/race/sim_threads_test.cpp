@@ -25,7 +25,9 @@ using Strings = std::vector<std::string>;
 // Two threads reading the step counters byte by byte: every reply belongs to its own order, so
 // both see a plausible counter (the simulator's Delta axis stands still at 0).
 TEST(ExchangeWithSimulator, ConcurrentExchangesNeverInterleave) {
-  SimDriver sim({.logEnabled = false});
+  SimDriver::Options options;
+  options.logEnabled = false;
+  SimDriver sim(options);
   DriverState& state = sim.state();
   std::vector<std::string> failures;
   std::mutex failuresLock;

@@ -50,7 +50,9 @@ TEST(StopRace, NoMoveDecidedBeforeAStopLeavesAfterIt) {
     state.axes.MoveAxes(1000, 2000, ticket);
     stopper.join();
     EXPECT_EQ(MovesAfter(driver, sendsWhenStopped), 0u);
-    if (moving) EXPECT_EQ(MovesAfter(driver, 0), 0u);  // both waited, both dropped
+    if (moving) {
+      EXPECT_EQ(MovesAfter(driver, 0), 0u);  // both waited, both dropped
+    }
   }
 }
 
