@@ -175,7 +175,8 @@ void CoreThread::CheckPulses(Core& core) {
     if (!core.pulsing[axis]) continue;
     if (timers[axis] != nullptr && timers[axis]->IsPulse()) continue;
     core.pulsing[axis] = false;
-    Publish([this, axis] { handlers_.pulseEnded(axis); });
+    const std::string failure = pulses.TakeEndFailure(axis == 0).value_or("");
+    Publish([this, axis, failure] { handlers_.pulseEnded(axis, failure); });
   }
 }
 

@@ -77,7 +77,8 @@ class CoreThread {
   using Work = std::function<Closure(Core&)>;
   struct Handlers {
     std::function<void(const MountSnapshot&)> snapshot;
-    std::function<void(int axis)> pulseEnded;  // 0 Alpha, 1 Delta
+    // A pulse's end on `axis` (0 Alpha, 1 Delta); `failure` is why its stop failed, or empty.
+    std::function<void(int axis, const std::string& failure)> pulseEnded;
     // A message of the core's user interface; `error` for its error and warning boxes and the
     // failures of works that have no `failed`.
     std::function<void(const std::string&, bool error)> message;

@@ -83,11 +83,12 @@ ZeltTelescope::ZeltTelescope()
                              TELESCOPE_CAN_CONTROL_TRACK | TELESCOPE_HAS_TRACK_RATE,
                          kIndiSlewRates);
   core_ = std::make_unique<CoreThread>(
-      CoreThread::Handlers{[this](const MountSnapshot& s) { OnSnapshot(s); },
-                           [this](int axis) { OnPulseEnded(axis); },
-                           [this](const std::string& text, bool error) { OnMessage(text, error); },
-                           [this](const std::string& text) { LOGF_DEBUG("%s", text.c_str()); },
-                           [this] { wakePipe_.Wake(); }},
+      CoreThread::Handlers{
+          [this](const MountSnapshot& s) { OnSnapshot(s); },
+          [this](int axis, const std::string& failure) { OnPulseEnded(axis, failure); },
+          [this](const std::string& text, bool error) { OnMessage(text, error); },
+          [this](const std::string& text) { LOGF_DEBUG("%s", text.c_str()); },
+          [this] { wakePipe_.Wake(); }},
       CoreThread::Seams{settings_, portMap_.Ports()});
   if (wakePipe_.ReadEnd() >= 0) IEAddCallback(wakePipe_.ReadEnd(), &ZeltTelescope::Woken, this);
 }
@@ -846,8 +847,10 @@ void ZeltTelescope::ResetGuide(int axis, IPState state) {
   IDSetNumber(&property, nullptr);
 }
 
-void ZeltTelescope::OnPulseEnded(int axis) {
-  ResetGuide(axis, IPS_IDLE);
+void ZeltTelescope::OnPulseEnded(int axis, const std::string& failure) {
+  // The axis may still run at the guiding speed: the guider must not take the pulse as done.
+  if (!failure.empty()) LOGF_ERROR("Guide pulse end failed: %s", failure.c_str());
+  ResetGuide(axis, failure.empty() ? IPS_IDLE : IPS_ALERT);
 }
 
 IPState ZeltTelescope::GuideNorth(uint32_t ms) {

@@ -74,7 +74,7 @@ class ZeltTelescope final : public INDI::Telescope, public INDI::GuiderInterface
   static void Woken(int fd, void* self);
   void Drain();
   void OnSnapshot(const MountSnapshot& snapshot);
-  void OnPulseEnded(int axis);
+  void OnPulseEnded(int axis, const std::string& failure);
   void OnMessage(const std::string& text, bool error);
   // A new motion order's token; it is the one awaited from now on.
   uint64_t Await();

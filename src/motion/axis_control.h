@@ -51,6 +51,13 @@ inline constexpr const char* kAxisStillMovingText =
 // not go on as if the mount had moved. %s is "Alpha" or "Delta".
 inline constexpr const char* kMoveRefusedText =
     "Erreur ZELT32, l'axe %s a refusé l'ordre de déplacement !";
+// The end of a correction (a pulse's, or a stop of a move at the guiding speed) that the
+// controller did not acknowledge: the axis may still run at the correction speed.
+inline constexpr const char* kCorrectionNotEndedText =
+    "Erreur ZELT32, l'axe %s n'a pas repris la vitesse de suivi, la correction continue !";
+
+// "Alpha" for axis 0, "Delta" for axis 1, as the messages name them.
+const char* AxisName(int axis);
 
 // Speed index as the host gives it.
 inline constexpr uint8_t kFastPointingSpeed = 0;  // V_Point_R_*
@@ -132,8 +139,10 @@ class AxisControl {
   // a stop comes while it waits for the axis. Nothing is sent for an unknown direction or speed.
   void StartManualMove(uint8_t direction, uint8_t speed, bool exchangeNorthSouth);
   // Stops the chosen axes by their recorded speed: a pointing-speed axis gets StopOrder when it
-  // moves and is waited for, a correction-speed axis gets NominalRate whether it moves or not.
-  // Any thread; the host-stop actions run only on the host's thread.
+  // moves and is waited for, a correction-speed axis gets NominalRate whether it moves or not
+  // (kCorrectionNotEndedText when not acknowledged). Every chosen axis is tried; the first
+  // axis's error is raised after the other's stop. Any thread; the host-stop actions run only
+  // on the host's thread.
   void StopAxes(bool stopAlpha, bool stopDelta);
   // The performance counter just before the last order this thread wrote to the port (the
   // write's start; 0 when none). Calling thread's own orders only.

@@ -19,11 +19,11 @@ namespace {
 constexpr uint32_t kUnknownWaitBoundMs = 10 * 60 * 1000;
 
 constexpr const char* kOrderDroppedLine = "Order dropped: the axis was stopped while it waited";
+}  // namespace
 
 const char* AxisName(int axis) {
   return axis == link::kAlphaAxis ? "Alpha" : "Delta";
 }
-}  // namespace
 
 uint32_t AxisWaitBoundMs(int32_t resolution, double slowestRate) {
   if (!(slowestRate > 0) || resolution == 0) return kUnknownWaitBoundMs;

@@ -1,7 +1,10 @@
 // Manual moves and stops of the axes, as the host's motion buttons and the pulse guiding ask
 // for them.
 #include <array>
+#include <exception>
 
+#include "common/error.h"
+#include "common/format.h"
 #include "diag/log.h"
 #include "link/commands.h"
 #include "link/controller_link.h"
@@ -58,7 +61,8 @@ void AxisControl::StopAxis(int axis, uint8_t speed) {
     case kCorrectionSpeed:
       // The guiding speed is a change of the tracking rate: NominalRate ends it at once,
       // without a status question (the pulse end is timed by this order).
-      SendOrder(link::framed::NominalRate(), axis);
+      if (!SendOrder(link::framed::NominalRate(), axis))
+        Raise(Format(kCorrectionNotEndedText, AxisName(axis)));
       break;
     default:
       break;
@@ -95,8 +99,17 @@ void AxisControl::StopAxes(bool stopAlpha, bool stopDelta) {
     const SpeedPair speeds = moveSpeedState_.Get();
     RevokeOrders();
     log_.LogLine("STOPTelescope", "Stop_Telescope start");
-    if (stopAlpha) StopAxis(link::kAlphaAxis, speeds[link::kAlphaAxis]);
-    if (stopDelta) StopAxis(link::kDeltaAxis, speeds[link::kDeltaAxis]);
+    // One axis that cannot be stopped must not leave the other running.
+    std::exception_ptr failure;
+    for (const int axis : {link::kAlphaAxis, link::kDeltaAxis}) {
+      if (!(axis == link::kAlphaAxis ? stopAlpha : stopDelta)) continue;
+      try {
+        StopAxis(axis, speeds[axis]);
+      } catch (...) {
+        if (!failure) failure = std::current_exception();
+      }
+    }
+    if (failure) std::rethrow_exception(failure);
   }
   log_.LogLine("STOPTelescope", "Stop_Telescope end");
   log_.TraceEnd("STOPTelescope");

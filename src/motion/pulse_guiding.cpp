@@ -1,7 +1,10 @@
 #include "motion/pulse_guiding.h"
 
 #include <algorithm>
+#include <exception>
+#include <utility>
 
+#include "common/error.h"
 #include "common/numbers.h"
 #include "diag/log.h"
 #include "link/port_exchange.h"
@@ -63,11 +66,18 @@ std::unique_ptr<PulseTimer> PulseGuiding::MakeTimer(bool alpha) {
           std::atomic<uint64_t>& ticket;
           ~Gone() { lock.Withdraw(ticket.exchange(0)); }
         } gone{exchange_.portLock(), StopTicket(alpha)};
-        log_.Guard("TTimerPulse", [&] { axes_.StopAxes(stopAlpha, stopDelta); });
+        try {
+          log_.Guard("TTimerPulse", [&] { axes_.StopAxes(stopAlpha, stopDelta); });
+        } catch (const std::exception& e) {
+          EndFailure(alpha).Set(e.what());
+          throw;
+        }
       });
 }
 
 void PulseGuiding::CreateTimers() {
+  alphaEndFailure_.Set(std::nullopt);
+  deltaEndFailure_.Set(std::nullopt);
   if (!alphaTimer_) alphaTimer_ = MakeTimer(true);
   if (!deltaTimer_) deltaTimer_ = MakeTimer(false);
 }
@@ -117,34 +127,47 @@ bool PulseGuiding::PulseGuideAscom(uint16_t alphaSense, uint16_t deltaSense, uin
 void PulseGuiding::PulseGuide(uint16_t alphaSense, uint16_t deltaSense, uint16_t alphaMs,
                               uint16_t deltaMs) {
   if (alphaMs == 0 && deltaMs == 0) return;
+  // A pulse that has started is ended at its time whatever failed after its start (the other
+  // axis's move, the other's stop), so that no axis is left at the correction speed; the first
+  // failure is raised once both are over.
+  std::exception_ptr failure;
+  const auto attempt = [&failure](const auto& step) {
+    try {
+      step();
+    } catch (...) {
+      if (!failure) failure = std::current_exception();
+    }
+  };
   // Each axis's pulse is timed from its own move's write, as the asynchronous ones are.
   int64_t alphaStart = 0;
   int64_t deltaStart = 0;
   if (alphaMs != 0) alphaStart = MoveStarted(AlphaDirection(alphaSense));
-  if (deltaMs != 0) deltaStart = MoveStarted(DeltaDirection(deltaSense));
-  if (alphaMs == 0) alphaStart = deltaStart;
-  if (deltaMs == 0) deltaStart = alphaStart;
-  const auto sleepUntilEnd = [&](int64_t start, uint16_t ms) {
+  if (deltaMs != 0) attempt([&] { deltaStart = MoveStarted(DeltaDirection(deltaSense)); });
+  // A Delta move that failed has nothing to end.
+  if (failure) deltaMs = 0;
+  const auto endPulse = [&](bool alpha, int64_t start, uint16_t ms) {
+    if (ms == 0) return;
     clock_.Sleep(static_cast<uint32_t>(MsLeft(start, ms)));
+    attempt([&] { axes_.StopAxes(alpha, !alpha); });
   };
   if (deltaMs < alphaMs) {
-    if (deltaMs != 0) {
-      sleepUntilEnd(deltaStart, deltaMs);
-      axes_.StopAxes(false, true);
-    }
-    sleepUntilEnd(alphaStart, alphaMs);
-    axes_.StopAxes(true, false);
+    endPulse(false, deltaStart, deltaMs);
+    endPulse(true, alphaStart, alphaMs);
   } else {
-    if (alphaMs != 0) {
-      sleepUntilEnd(alphaStart, alphaMs);
-      axes_.StopAxes(true, false);
-    }
-    sleepUntilEnd(deltaStart, deltaMs);
-    axes_.StopAxes(false, true);
+    endPulse(true, alphaStart, alphaMs);
+    endPulse(false, deltaStart, deltaMs);
   }
+  if (failure) std::rethrow_exception(failure);
 }
 
-bool PulseGuiding::IsPulseGuiding() const {
+std::optional<std::string> PulseGuiding::TakeEndFailure(bool alpha) {
+  return EndFailure(alpha).With(
+      [](std::optional<std::string>& kept) { return std::exchange(kept, std::nullopt); });
+}
+
+bool PulseGuiding::IsPulseGuiding() {
+  for (const bool alpha : {true, false})
+    if (std::optional<std::string> failure = TakeEndFailure(alpha)) Raise(*failure);
   const bool alpha = alphaTimer_ && alphaTimer_->IsPulse();
   const bool delta = deltaTimer_ && deltaTimer_->IsPulse();
   return alpha || delta;

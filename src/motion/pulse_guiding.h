@@ -15,6 +15,10 @@
 #include <atomic>
 #include <cstdint>
 #include <memory>
+#include <optional>
+#include <string>
+
+#include "common/guarded.h"
 
 namespace zelt {
 class Log;
@@ -47,8 +51,9 @@ class PulseGuiding {
   PulseGuiding& operator=(const PulseGuiding&) = delete;
 
   // Creates the two pulse timers, disabled (Alpha: stops Alpha; Delta: stops Delta), when they
-  // do not exist yet. Their stop is StopAxes, logged as "Exception dans TTimerPulse : ..."
-  // when it fails. Host thread, after the window timers were created.
+  // do not exist yet, and forgets the failures of earlier ones. Their stop is StopAxes, logged
+  // as "Exception dans TTimerPulse : ..." when it fails, and the failure kept for the host.
+  // Host thread, after the window timers were created.
   void CreateTimers();
   // Frees them, waiting for a tick in progress. Host thread, before the window timers are
   // freed; never from a pulse timer's own tick.
@@ -65,8 +70,11 @@ class PulseGuiding {
   // one's end, stops it.
   // Errors are raised.
   void PulseGuide(uint16_t alphaSense, uint16_t deltaSense, uint16_t alphaMs, uint16_t deltaMs);
-  // An asynchronous pulse is running on either axis.
-  bool IsPulseGuiding() const;
+  // An asynchronous pulse is running on either axis. A pulse whose end failed (its axis may
+  // still run at the correction speed) raises that failure here, once.
+  bool IsPulseGuiding();
+  // The failure of the end of the last pulse on `alpha`'s axis that nobody has taken yet.
+  std::optional<std::string> TakeEndFailure(bool alpha);
 
   PulseTimer* AlphaTimer() { return alphaTimer_.get(); }
   PulseTimer* DeltaTimer() { return deltaTimer_.get(); }
@@ -84,6 +92,9 @@ class PulseGuiding {
   // The announcement of the stop of `alpha`'s timer: replaced by each pulse, withdrawn when
   // the stop has gone.
   std::atomic<uint64_t>& StopTicket(bool alpha) { return alpha ? alphaStop_ : deltaStop_; }
+  Guarded<std::optional<std::string>>& EndFailure(bool alpha) {
+    return alpha ? alphaEndFailure_ : deltaEndFailure_;
+  }
 
   AxisControl& axes_;
   link::PortExchange& exchange_;
@@ -95,6 +106,9 @@ class PulseGuiding {
   std::unique_ptr<PulseTimer> deltaTimer_;
   std::atomic<uint64_t> alphaStop_{0};
   std::atomic<uint64_t> deltaStop_{0};
+  // Set by a timer's worker when its stop fails, taken by the host's question.
+  Guarded<std::optional<std::string>> alphaEndFailure_;
+  Guarded<std::optional<std::string>> deltaEndFailure_;
 };
 
 }  // namespace zelt::motion

@@ -55,7 +55,7 @@ class IndiCoreThread : public ::testing::Test {
   // The core with handlers that take every report silently, and a settings store of its own.
   CoreThread::Handlers Quiet() {
     return {[](const MountSnapshot&) {},
-            [](int) {},
+            [](int, const std::string&) {},
             [](const std::string&, bool) {},
             [](const std::string&) {},
             {}};

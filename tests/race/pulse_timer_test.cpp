@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "host/driver_state.h"
+#include "link/orders.h"
 #include "motion/axis_control.h"
 #include "motion/pulse_guiding.h"
 #include "motion/pulse_timer.h"
@@ -176,17 +177,41 @@ TEST_F(PulseGuidingTimers, TickEndsThePulseWithNominalRate) {
   EXPECT_EQ(state.axes.StopPending(), 0);
 }
 
-TEST_F(PulseGuidingTimers, FailedStopStillEndsThePulseAndIsLogged) {
+// A pulse whose end failed has ended as a pulse, but its axis may still run: the host hears of
+// it at its next question, once, whether the stop was silent or the correction's end itself
+// went unacknowledged.
+TEST_F(PulseGuidingTimers, AFailedPulseEndIsLoggedAndToldToTheHostOnce) {
   ASSERT_TRUE(state.pulses.PulseGuideAscom(0, 0, 0, 100));
   // The host moved Delta at a pointing speed meanwhile; then the controller fell silent.
   test::AxisControlProbe::SetMoveSpeed(state.axes, 1, kFastPointingSpeed);
   driver.silent = true;
   Tick();
-  EXPECT_FALSE(state.pulses.IsPulseGuiding());
   EXPECT_EQ(state.axes.StopPending(), 0);
   EXPECT_TRUE(Contains(driver.LogTexts(),
                        "(TTimerPulse) Exception dans TTimerPulse : Erreur lecture état mouvement "
                        "ZELT32, pas de réponse !"));
+  EXPECT_EQ(test::ErrorOf([&] { state.pulses.IsPulseGuiding(); }),
+            "Erreur lecture état mouvement ZELT32, pas de réponse !");
+  EXPECT_FALSE(state.pulses.IsPulseGuiding());
+
+  // The controller answers again, but not the Alpha pulse's NominalRate.
+  driver.silent = false;
+  driver.onWrite = [this](uint8_t order, int axis) {
+    driver.silent = order == link::NominalRate && axis == link::kAlphaAxis;
+  };
+  ASSERT_TRUE(state.pulses.PulseGuideAscom(1, 0, 200, 0));
+  EXPECT_TRUE(state.pulses.IsPulseGuiding());
+  Tick();
+  EXPECT_EQ(test::ErrorOf([&] { state.pulses.IsPulseGuiding(); }),
+            "Erreur ZELT32, l'axe Alpha n'a pas repris la vitesse de suivi, la correction "
+            "continue !");
+  EXPECT_FALSE(state.pulses.IsPulseGuiding());
+  // A new connection's timers start without the old failures.
+  ASSERT_TRUE(state.pulses.PulseGuideAscom(1, 0, 200, 0));
+  Tick();
+  state.pulses.FreeTimers();
+  state.pulses.CreateTimers();
+  EXPECT_FALSE(state.pulses.IsPulseGuiding());
 }
 
 TEST_F(PulseGuidingTimers, PulseWhoseTimerCannotStartIsStoppedAtOnce) {

@@ -12,6 +12,7 @@
 
 #include "common/error.h"
 #include "host/driver_state.h"
+#include "link/orders.h"
 #include "motion/axis_control.h"
 #include "motion/axis_speeds.h"
 #include "motion/pulse_guiding.h"
@@ -163,6 +164,32 @@ TEST(MotionPulse, SynchronousPulseStopsEachAxisAfterItsDuration) {
     }
     EXPECT_FALSE(driver.state->pulses.IsPulseGuiding());
   }
+}
+
+// One axis that does not take its stop must not leave the other running: the other's stop
+// still goes out, then the first failure is raised (a stop of both axes at the guiding speed, a
+// synchronous pulse on both).
+TEST(MotionPulse, AnUnacknowledgedEndStillEndsTheOtherAxisThenRaises) {
+  const std::string alphaNotEnded =
+      "Erreur ZELT32, l'axe Alpha n'a pas repris la vitesse de suivi, la correction continue !";
+  test::ScriptedController driver;
+  driver.onWrite = [&driver](uint8_t order, int axis) {
+    driver.silent = order == link::NominalRate && axis == link::kAlphaAxis;
+  };
+  DriverState& state = *driver.state;
+  state.axes.StartManualMove(2, kCorrectionSpeed, false);
+  state.axes.StartManualMove(0, kCorrectionSpeed, false);
+  EXPECT_EQ(ErrorOf([&] { state.axes.StopAxes(true, true); }), alphaNotEnded);
+  // The unanswered NominalRate is tried three times, as every order.
+  EXPECT_EQ(driver.Orders(), (Strings{"0 Q", "1 D", "0 S", "0 S", "0 S", "1 S"}));
+
+  test::ScriptedController synchronous;
+  synchronous.onWrite = [&synchronous](uint8_t order, int axis) {
+    synchronous.silent = order == link::NominalRate && axis == link::kAlphaAxis;
+  };
+  EXPECT_EQ(ErrorOf([&] { synchronous.state->pulses.PulseGuide(0, 1, 100, 300); }), alphaNotEnded);
+  EXPECT_EQ(synchronous.Orders(), (Strings{"0 Q", "1 Q", "0 S", "0 S", "0 S", "1 S"}));
+  EXPECT_EQ(synchronous.Sends().back().sleptMs, 300);
 }
 
 }  // namespace

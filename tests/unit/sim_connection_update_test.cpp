@@ -203,7 +203,7 @@ TEST(ConnectionUpdate, ALateReplyIsNeverTakenForTheNextOrdersAnswer) {
     SCOPED_TRACE(purge ? "purge" : "flush");
     Connected m(purge);
     m.AdvanceSeconds(1);
-    m.line = LateReply{2};  // the Alpha counter's byte 2
+    m.line = LateReply{2, 0, {}};  // the Alpha counter's byte 2
     ASSERT_TRUE(m.connection().UpdatePosition());
     const position::PositionRecord p = m.state->position.Position();
     EXPECT_NEAR(p.RawAlpha, m.model().Axis(0).Counter(m.NowUs()), 2);
