@@ -15,6 +15,7 @@
 #include <array>
 #include <atomic>
 #include <cstdint>
+#include <exception>
 #include <functional>
 #include <mutex>
 #include <optional>
@@ -112,7 +113,8 @@ class AxisControl {
   // abort and the stop-all export call it. Any thread.
   void RevokeOrders();
   // StopOrder to each axis the controller reports moving, then waits until both are at rest
-  // (their bounds). Nothing is revoked: the caller decides what comes after.
+  // (their bounds). Nothing is revoked: the caller decides what comes after. An axis whose
+  // status goes unanswered gets the stop as well, and its error is raised once both were tried.
   void StopMovingAxes(std::string_view place);
 
   // Sends `order` to the axis on the connection's port. True when the controller acknowledged
@@ -186,6 +188,9 @@ class AxisControl {
   bool SendDecided(std::string_view place, const link::FramedOrder& order, int axis,
                    const OrderTicket& ticket, bool move);
   void StopAxis(int axis, uint8_t speed);
+  // StopOrder to the axis unless its status says it rests; an unanswered status counts as
+  // moving, its error kept in `failure` when that is still empty. True when the stop was sent.
+  bool StopIfMoving(int axis, std::exception_ptr& failure);
 
   link::ControllerLink& link_;
   Log& log_;

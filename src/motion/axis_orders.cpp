@@ -1,6 +1,7 @@
 // What every motion order of one axis builds on: sending an order, the axis's status, and the
 // bounded wait for an axis to come to rest.
 #include <cmath>
+#include <exception>
 #include <string>
 
 #include "common/error.h"
@@ -131,13 +132,24 @@ void AxisControl::RevokeOrders() {
     action();
 }
 
+bool AxisControl::StopIfMoving(int axis, std::exception_ptr& failure) {
+  try {
+    if (!AxisMoving(axis)) return false;
+  } catch (...) {
+    // Its status went unanswered: it may be moving.
+    if (!failure) failure = std::current_exception();
+  }
+  link::StopSlewing(link_.exchange(), link_.Handle(), axis);
+  return true;
+}
+
 void AxisControl::StopMovingAxes(std::string_view place) {
   bool stopped = false;
-  for (const int axis : {link::kAlphaAxis, link::kDeltaAxis}) {
-    if (!AxisMoving(axis)) continue;
-    link::StopSlewing(link_.exchange(), link_.Handle(), axis);
-    stopped = true;
-  }
+  // The other axis is stopped before an axis's error is raised.
+  std::exception_ptr failure;
+  for (const int axis : {link::kAlphaAxis, link::kDeltaAxis})
+    stopped = StopIfMoving(axis, failure) || stopped;
+  if (failure) std::rethrow_exception(failure);
   if (!stopped) return;
   for (const int axis : {link::kAlphaAxis, link::kDeltaAxis})
     WaitForAxis(axis, place, &AxisControl::AxisMoving, nullptr);

@@ -50,14 +50,15 @@ std::optional<ManualMove> ManualMoveOrder(uint8_t direction, uint8_t speed) {
 void AxisControl::StopAxis(int axis, uint8_t speed) {
   switch (speed) {
     case kFastPointingSpeed:
-    case kSlowPointingSpeed:
+    case kSlowPointingSpeed: {
       // The axis's own status: the stop drops a pending backlash take-up, so it is no motion to
       // wait for (and a stop on a pulse worker could not end it before the host's next tick).
-      if (AxisMoving(axis)) {
-        link::StopSlewing(link_.exchange(), link_.Handle(), axis);
+      std::exception_ptr unknown;
+      if (StopIfMoving(axis, unknown) && !unknown)
         WaitForAxis(axis, "STOPTelescope", &AxisControl::AxisMoving, nullptr);
-      }
+      if (unknown) std::rethrow_exception(unknown);
       break;
+    }
     case kCorrectionSpeed:
       // The guiding speed is a change of the tracking rate: NominalRate ends it at once,
       // without a status question (the pulse end is timed by this order).

@@ -10,6 +10,7 @@
 
 #include "host/driver_state.h"
 #include "link/orders.h"
+#include "support/checks.h"
 #include "support/scripted_controller.h"
 #include "timing/connection_timer.h"
 
@@ -55,6 +56,36 @@ TEST(Stops, AStopInsideAMoveWaitDropsBothAxesMoves) {
     driver.mainThread.StopTimer(timer);
     EXPECT_TRUE(stopped);
     EXPECT_EQ(Moves(driver), 0u);
+  }
+}
+
+// An axis whose status the controller does not answer may be moving: it gets the stop, the
+// other axis is still stopped, and the status error reaches the host after both.
+TEST(Stops, AnAxisWhoseStatusIsUnansweredIsStoppedAndTheOtherToo) {
+  const struct {
+    const char* name;
+    std::function<void(DriverState&)> stop;
+  } cases[] = {
+      {"StopTelescopeEngineDevice_DLL", [](DriverState& s) { s.axes.StopAxes(true, true); }},
+      {"Stop_ALL_TelescopeEngineDevice_DLL", [](DriverState& s) { s.axes.StopAllMotion(); }},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    test::ScriptedController driver;
+    DriverState& state = *driver.state;
+    // Both axes slew at the fast pointing speed; Alpha's status goes unanswered.
+    state.axes.StartManualMove(2, 0, false);
+    state.axes.StartManualMove(0, 0, false);
+    driver.status = 0;
+    driver.onWrite = [&](uint8_t order, int axis) {
+      driver.silent = order == link::StatusQuery && axis == link::kAlphaAxis;
+      if (order == link::StopOrder && axis == link::kDeltaAxis) driver.status = 1;
+    };
+    EXPECT_EQ(test::ErrorOf([&] { c.stop(state); }),
+              "Erreur lecture état mouvement ZELT32, pas de réponse !");
+    const Strings orders = driver.Orders();
+    EXPECT_NE(std::find(orders.begin(), orders.end(), "0 F0"), orders.end());
+    EXPECT_NE(std::find(orders.begin(), orders.end(), "1 F0"), orders.end());
   }
 }
 
