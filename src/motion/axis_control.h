@@ -114,7 +114,7 @@ class AxisControl {
   void RevokeOrders();
   // StopOrder to each axis the controller reports moving, then waits until both are at rest
   // (their bounds). Nothing is revoked: the caller decides what comes after. An axis whose
-  // status goes unanswered gets the stop as well, and its error is raised once both were tried.
+  // status goes unanswered does not keep the other from its stop; its error is raised after.
   void StopMovingAxes(std::string_view place);
 
   // Sends `order` to the axis on the connection's port. True when the controller acknowledged
@@ -142,9 +142,9 @@ class AxisControl {
   void StartManualMove(uint8_t direction, uint8_t speed, bool exchangeNorthSouth);
   // Stops the chosen axes by their recorded speed: a pointing-speed axis gets StopOrder when it
   // moves and is waited for, a correction-speed axis gets NominalRate whether it moves or not
-  // (kCorrectionNotEndedText when not acknowledged). Every chosen axis is tried; the first
-  // axis's error is raised after the other's stop. Any thread; the host-stop actions run only
-  // on the host's thread.
+  // (kCorrectionNotEndedText when not acknowledged). An axis's failure does not keep the other
+  // from its stop: the first error is raised after both. Any thread; the host-stop actions run
+  // only on the host's thread.
   void StopAxes(bool stopAlpha, bool stopDelta);
   // The performance counter just before the last order this thread wrote to the port (the
   // write's start; 0 when none). Calling thread's own orders only.
@@ -187,9 +187,12 @@ class AxisControl {
   // (a refusal raises). False, logged at `place`, when dropped.
   bool SendDecided(std::string_view place, const link::FramedOrder& order, int axis,
                    const OrderTicket& ticket, bool move);
-  void StopAxis(int axis, uint8_t speed);
-  // StopOrder to the axis unless its status says it rests; an unanswered status counts as
-  // moving, its error kept in `failure` when that is still empty. True when the stop was sent.
+  // Stops one axis by its recorded speed; its error goes to `failure` when that is still empty.
+  void StopAxis(int axis, uint8_t speed, std::exception_ptr& failure);
+  // StopOrder to the axis unless its status says it rests; true when the stop was sent. While
+  // `failure` is empty the status is the full question (three exchanges), and an unanswered
+  // one is kept there. After an earlier failure one exchange asks: a line silent again is dead,
+  // and costs no more.
   bool StopIfMoving(int axis, std::exception_ptr& failure);
 
   link::ControllerLink& link_;

@@ -133,11 +133,16 @@ void AxisControl::RevokeOrders() {
 }
 
 bool AxisControl::StopIfMoving(int axis, std::exception_ptr& failure) {
-  try {
-    if (!AxisMoving(axis)) return false;
-  } catch (...) {
-    // Its status went unanswered: it may be moving.
-    if (!failure) failure = std::current_exception();
+  if (failure) {
+    // At rest (1), or silent again (-1): nothing to send.
+    if (link::DeviceReady(link_.exchange(), link_.Handle(), axis) != 0) return false;
+  } else {
+    try {
+      if (!AxisMoving(axis)) return false;
+    } catch (...) {
+      failure = std::current_exception();
+      return false;
+    }
   }
   link::StopSlewing(link_.exchange(), link_.Handle(), axis);
   return true;
@@ -145,7 +150,6 @@ bool AxisControl::StopIfMoving(int axis, std::exception_ptr& failure) {
 
 void AxisControl::StopMovingAxes(std::string_view place) {
   bool stopped = false;
-  // The other axis is stopped before an axis's error is raised.
   std::exception_ptr failure;
   for (const int axis : {link::kAlphaAxis, link::kDeltaAxis})
     stopped = StopIfMoving(axis, failure) || stopped;

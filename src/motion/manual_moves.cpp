@@ -47,23 +47,21 @@ std::optional<ManualMove> ManualMoveOrder(uint8_t direction, uint8_t speed) {
   }
 }
 
-void AxisControl::StopAxis(int axis, uint8_t speed) {
+void AxisControl::StopAxis(int axis, uint8_t speed, std::exception_ptr& failure) {
   switch (speed) {
     case kFastPointingSpeed:
-    case kSlowPointingSpeed: {
+    case kSlowPointingSpeed:
       // The axis's own status: the stop drops a pending backlash take-up, so it is no motion to
       // wait for (and a stop on a pulse worker could not end it before the host's next tick).
-      std::exception_ptr unknown;
-      if (StopIfMoving(axis, unknown) && !unknown)
+      if (StopIfMoving(axis, failure) && !failure)
         WaitForAxis(axis, "STOPTelescope", &AxisControl::AxisMoving, nullptr);
-      if (unknown) std::rethrow_exception(unknown);
       break;
-    }
     case kCorrectionSpeed:
       // The guiding speed is a change of the tracking rate: NominalRate ends it at once,
       // without a status question (the pulse end is timed by this order).
-      if (!SendOrder(link::framed::NominalRate(), axis))
-        Raise(Format(kCorrectionNotEndedText, AxisName(axis)));
+      if (!SendOrder(link::framed::NominalRate(), axis) && !failure)
+        failure =
+            std::make_exception_ptr(DriverError(Format(kCorrectionNotEndedText, AxisName(axis))));
       break;
     default:
       break;
@@ -105,7 +103,7 @@ void AxisControl::StopAxes(bool stopAlpha, bool stopDelta) {
     for (const int axis : {link::kAlphaAxis, link::kDeltaAxis}) {
       if (!(axis == link::kAlphaAxis ? stopAlpha : stopDelta)) continue;
       try {
-        StopAxis(axis, speeds[axis]);
+        StopAxis(axis, speeds[axis], failure);
       } catch (...) {
         if (!failure) failure = std::current_exception();
       }

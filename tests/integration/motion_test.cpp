@@ -214,17 +214,9 @@ TEST(Stops, SilentControllerRaisesAndReleasesTheStopCount) {
   for (const SimDriver::Order& order : sim.AllOrders())
     unanswered += order.axis == 1 && order.name == "StatusQuery" && !order.answered;
   EXPECT_EQ(unanswered, 9);
-  // Its status unknown, the axis may be moving: it gets the stop all the same (three attempts,
-  // unanswered as well).
-  const SimDriver::Orders stops = sim.Actions();
-  ASSERT_EQ(stops.size(), 3u);
-  for (const SimDriver::Order& order : stops)
-    EXPECT_TRUE(order.axis == 1 && order.name == "StopOrder" && !order.answered);
   // A move is not mistaken for one racing a stop afterwards.
   MoveEngine(state, 3, kCorrectionSpeed);
-  const SimDriver::Orders after = sim.Actions();
-  ASSERT_EQ(after.size(), 4u);
-  EXPECT_TRUE(after[3].axis == 0 && after[3].name == "ManualMoveD" && after[3].answered);
+  EXPECT_EQ(Actions(sim), Strings{"0 ManualMoveD"});
   try {
     MoveEngine(state, 0, kCorrectionSpeed);
     ADD_FAILURE() << "no error";

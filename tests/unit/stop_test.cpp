@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstddef>
 #include <functional>
 #include <string>
 #include <vector>
@@ -59,9 +60,10 @@ TEST(Stops, AStopInsideAMoveWaitDropsBothAxesMoves) {
   }
 }
 
-// An axis whose status the controller does not answer may be moving: it gets the stop, the
-// other axis is still stopped, and the status error reaches the host after both.
-TEST(Stops, AnAxisWhoseStatusIsUnansweredIsStoppedAndTheOtherToo) {
+// An axis whose status the controller does not answer does not keep the other from its stop;
+// its error reaches the host after both. The other's status is asked once, not three times: a
+// dead line must not cost the stop twice as long.
+TEST(Stops, AnAxisWhoseStatusIsUnansweredDoesNotKeepTheOtherFromItsStop) {
   const struct {
     const char* name;
     std::function<void(DriverState&)> stop;
@@ -69,23 +71,34 @@ TEST(Stops, AnAxisWhoseStatusIsUnansweredIsStoppedAndTheOtherToo) {
       {"StopTelescopeEngineDevice_DLL", [](DriverState& s) { s.axes.StopAxes(true, true); }},
       {"Stop_ALL_TelescopeEngineDevice_DLL", [](DriverState& s) { s.axes.StopAllMotion(); }},
   };
+  const auto count = [](const Strings& orders, const char* order) {
+    return std::count(orders.begin(), orders.end(), order);
+  };
   for (const auto& c : cases) {
-    SCOPED_TRACE(c.name);
-    test::ScriptedController driver;
-    DriverState& state = *driver.state;
-    // Both axes slew at the fast pointing speed; Alpha's status goes unanswered.
-    state.axes.StartManualMove(2, 0, false);
-    state.axes.StartManualMove(0, 0, false);
-    driver.status = 0;
-    driver.onWrite = [&](uint8_t order, int axis) {
-      driver.silent = order == link::StatusQuery && axis == link::kAlphaAxis;
-      if (order == link::StopOrder && axis == link::kDeltaAxis) driver.status = 1;
-    };
-    EXPECT_EQ(test::ErrorOf([&] { c.stop(state); }),
-              "Erreur lecture état mouvement ZELT32, pas de réponse !");
-    const Strings orders = driver.Orders();
-    EXPECT_NE(std::find(orders.begin(), orders.end(), "0 F0"), orders.end());
-    EXPECT_NE(std::find(orders.begin(), orders.end(), "1 F0"), orders.end());
+    for (const bool deadLine : {false, true}) {
+      SCOPED_TRACE(testing::Message() << c.name << (deadLine ? ", dead line" : ""));
+      test::ScriptedController driver;
+      DriverState& state = *driver.state;
+      // Both axes slew at the fast pointing speed; then Alpha's status goes unanswered, or
+      // nothing answers at all.
+      state.axes.StartManualMove(2, 0, false);
+      state.axes.StartManualMove(0, 0, false);
+      const size_t before = driver.Orders(true).size();
+      driver.status = 0;
+      driver.onWrite = [&](uint8_t order, int axis) {
+        driver.silent = deadLine || (order == link::StatusQuery && axis == link::kAlphaAxis);
+        if (order == link::StopOrder && axis == link::kDeltaAxis) driver.status = 1;
+      };
+      EXPECT_EQ(test::ErrorOf([&] { c.stop(state); }),
+                "Erreur lecture état mouvement ZELT32, pas de réponse !");
+      const Strings all = driver.Orders(true);
+      const Strings orders(all.begin() + static_cast<std::ptrdiff_t>(before), all.end());
+      EXPECT_EQ(count(orders, "0 FF"), 9);  // three exchanges of three attempts
+      // The other axis: one exchange, three attempts on a dead line.
+      EXPECT_EQ(count(orders, "1 FF"), deadLine ? 3 : 1);
+      EXPECT_EQ(count(orders, "1 F0"), deadLine ? 0 : 1);
+      EXPECT_EQ(count(orders, "0 F0"), 0);
+    }
   }
 }
 
