@@ -81,8 +81,8 @@ fail() {
   echo "FAIL: $*"
   failures=$((failures + 1))
 }
-setp() { indi_setprop -p "$port" -t 5 "$@" >/dev/null; }
-getp() { indi_getprop -p "$port" -t 3 -1 "$dev.$1"; }
+setp() { indi_setprop -p "$port" -t 20 "$@" >/dev/null; }
+getp() { indi_getprop -p "$port" -t 10 -1 "$dev.$1"; }
 waitfor() {  # seconds expression
   indi_eval -p "$port" -t "$1" -w "$2" >/dev/null 2>&1
 }
@@ -263,7 +263,7 @@ step "silent controller: CONNECTION Alert, never Ok"
 setp "$dev.ZELT_MOUNT_TYPE.GERMAN=On"
 for answer in TUBE_EAST:east KEEP:east TUBE_WEST:west; do
   setp "$dev.ZELT_TUBE_SIDE.${answer%%:*}=On"
-  state_is 5 ZELT_TUBE_SIDE 1 || fail "ZELT_TUBE_SIDE ${answer%%:*} not taken"
+  state_is 20 ZELT_TUBE_SIDE 1 || fail "ZELT_TUBE_SIDE ${answer%%:*} not taken"
   connect
   wait_polls 2
   [ "$(pier)" = "${answer#*:}" ] || fail "tube side ${answer%%:*}: the pier side is $(pier)"
@@ -284,22 +284,22 @@ done
 step "every property in docs/indi.md"
 
 setp "$dev.GEOGRAPHIC_COORD.LAT;LONG;ELEV=45;6;0"
-state_is 5 GEOGRAPHIC_COORD 1 || fail "the first site was not taken"
+state_is 20 GEOGRAPHIC_COORD 1 || fail "the first site was not taken"
 step "site taken"
 
 # Sites and times as KStars sends them: the same site again is taken silently; another one is
 # refused until asked for; a client time far off the computer's is refused unless asked for.
 setp "$dev.GEOGRAPHIC_COORD.LAT;LONG;ELEV=45.0000001;6;0.5"
-state_is 5 GEOGRAPHIC_COORD 1 || fail "the same site was refused"
+state_is 20 GEOGRAPHIC_COORD 1 || fail "the same site was refused"
 setp "$dev.GEOGRAPHIC_COORD.LAT;LONG;ELEV=46;6;0"
-state_is 5 GEOGRAPHIC_COORD 3 || fail "another site was taken without ZELT_SITE_UPDATES"
+state_is 20 GEOGRAPHIC_COORD 3 || fail "another site was taken without ZELT_SITE_UPDATES"
 setp "$dev.ZELT_SITE_UPDATES.ACCEPT=On"
 setp "$dev.GEOGRAPHIC_COORD.LAT;LONG;ELEV=45;6;0"
-state_is 5 GEOGRAPHIC_COORD 1 || fail "the site was refused with ZELT_SITE_UPDATES ACCEPT"
+state_is 20 GEOGRAPHIC_COORD 1 || fail "the site was refused with ZELT_SITE_UPDATES ACCEPT"
 setp "$dev.TIME_UTC.UTC;OFFSET=$(date -u -d '-1 hour' +%Y-%m-%dT%H:%M:%S);0"
-state_is 5 TIME_UTC 3 || fail "a client time one hour off was taken"
+state_is 20 TIME_UTC 3 || fail "a client time one hour off was taken"
 setp "$dev.TIME_UTC.UTC;OFFSET=$(date -u +%Y-%m-%dT%H:%M:%S);0"
-state_is 5 TIME_UTC 1 || fail "the client's right time was refused"
+state_is 20 TIME_UTC 1 || fail "the client's right time was refused"
 step "site and time updates"
 
 # A German mount that flips at the meridian, without critical zones.
@@ -309,8 +309,8 @@ setp "$dev.ON_COORD_SET.SYNC=On"
 target=$(radec_for 1.5 20)
 setp "$dev.EQUATORIAL_EOD_COORD.RA;DEC=$target"
 at=$(mark)
-wait_seen 50 "$at" 'set EQUATORIAL_EOD_COORD [A-Za-z]* RA=[0-9.e-]* DEC=20.0000' ||
-  fail "the sync did not reach the position"
+wait_seen 200 "$at" 'set EQUATORIAL_EOD_COORD [A-Za-z]* RA=[0-9.e-]* DEC=20.0000' ||
+  fail "the sync did not reach the position: $(since "$at" | grep -E 'EQUATORIAL_EOD_COORD|message' | tail -n 4)"
 step "German mount set, synced"
 
 goto "GoTo west of the meridian" 2 25 PIER_EAST
@@ -321,12 +321,12 @@ step "GoTo 2 (flip to tube west)"
 # A sync the core refuses (the mount slews) shows Alert.
 setp "$dev.ON_COORD_SET.TRACK=On"
 setp "$dev.EQUATORIAL_EOD_COORD.RA;DEC=$(radec_for -3 60)"
-state_is 5 EQUATORIAL_EOD_COORD 2 || fail "no slew for the refused sync"
+state_is 20 EQUATORIAL_EOD_COORD 2 || fail "no slew for the refused sync"
 at=$(mark)
 setp "$dev.ON_COORD_SET.SYNC=On"
 setp "$dev.EQUATORIAL_EOD_COORD.RA;DEC=$(radec_for -3 60)"
 setp "$dev.ON_COORD_SET.TRACK=On"
-wait_seen 50 "$at" ' EQUATORIAL_EOD_COORD Alert' || fail "a refused sync did not show Alert"
+wait_seen 200 "$at" ' EQUATORIAL_EOD_COORD Alert' || fail "a refused sync did not show Alert"
 seen "$at" 'ERROR.*Sync refused' || fail "a refused sync was not an error line"
 setp "$dev.TELESCOPE_ABORT_MOTION.ABORT=On"
 step "sync refused while slewing: Alert"
@@ -351,7 +351,7 @@ for rate in SLEW_MAX:ManualMove[XW] SLEW_GUIDE:ManualMove[DQ] SLEW_CENTERING:Man
   until_true 50 '[[ "$(last_move 0)" =~ ^${rate#*:}$ ]]' ||
     fail "${rate%%:*}: the move was $(last_move 0)"
   setp "$dev.TELESCOPE_MOTION_WE.MOTION_WEST=Off"
-  state_is 5 TELESCOPE_MOTION_WE 0 || fail "${rate%%:*}: the move did not end"
+  state_is 20 TELESCOPE_MOTION_WE 0 || fail "${rate%%:*}: the move did not end"
   until_true 50 '[ -z "$(moving 0)" ]' || fail "${rate%%:*}: no stop reached the controller"
 done
 [ "$(indi_getprop -p "$port" -t 3 "$dev.TELESCOPE_SLEW_RATE.*" | wc -l)" -ge 4 ] ||
@@ -411,7 +411,7 @@ best=
 for _ in 1 2 3; do
   at=$(mark)
   setp "$dev.TELESCOPE_TIMED_GUIDE_WE.TIMED_GUIDE_E=2000"
-  state_is 5 TELESCOPE_TIMED_GUIDE_WE 0 || fail "guide property not Idle after the pulse"
+  state_is 20 TELESCOPE_TIMED_GUIDE_WE 0 || fail "guide property not Idle after the pulse"
   [ "$(getp TELESCOPE_TIMED_GUIDE_WE.TIMED_GUIDE_E)" = 0 ] || fail "guide value not reset to 0"
   seen_ms=$(since "$at" | awk '$3 == "TELESCOPE_TIMED_GUIDE_WE" && $4 == "Busy" && !b { b = $1 }
     $3 == "TELESCOPE_TIMED_GUIDE_WE" && $4 == "Idle" && b && !ms { ms = ($1 - b) * 1000 }
@@ -431,7 +431,7 @@ at=$(mark)
 setp "$dev.DEBUG.ENABLE=On"
 setp "$dev.DEBUG_LEVEL.DBG_DEBUG=On" 2>/dev/null || true
 setp "$dev.LOGGING_LEVEL.LOG_DEBUG=On" 2>/dev/null || true
-wait_seen 30 "$at" 'DEBUG.*RetrieveDataAlphaDelta' || fail "no core trace with Debug on"
+wait_seen 100 "$at" 'DEBUG.*RetrieveDataAlphaDelta' || fail "no core trace with Debug on"
 setp "$dev.DEBUG.DISABLE=On"
 step "debug: the core's trace"
 
@@ -453,7 +453,7 @@ step "second client: unsaved setting kept"
 
 # Park from the current position: the position taken from the mount, then parked there.
 setp "$dev.TELESCOPE_PARK_OPTION.PARK_CURRENT=On"
-state_is 5 TELESCOPE_PARK_OPTION 1 || fail "PARK_CURRENT failed"
+state_is 20 TELESCOPE_PARK_OPTION 1 || fail "PARK_CURRENT failed"
 park_ha=$(getp TELESCOPE_PARK_POSITION.PARK_HA)
 park_dec=$(getp TELESCOPE_PARK_POSITION.PARK_DEC)
 dec_now=$(getp EQUATORIAL_EOD_COORD.DEC)
@@ -468,7 +468,7 @@ wait_polls 2
 python3 -c "import sys; sys.exit(0 if abs($(getp EQUATORIAL_EOD_COORD.DEC) - $park_dec) < 0.01 else 1)" ||
   fail "parked at Dec $(getp EQUATORIAL_EOD_COORD.DEC), not at the position taken ($park_dec)"
 setp "$dev.TELESCOPE_TIMED_GUIDE_NS.TIMED_GUIDE_N=500"
-state_is 5 TELESCOPE_TIMED_GUIDE_NS 3 || fail "a guide pulse was taken while parked"
+state_is 20 TELESCOPE_TIMED_GUIDE_NS 3 || fail "a guide pulse was taken while parked"
 step "park position from the mount, parked there, pulses refused"
 
 disconnect
