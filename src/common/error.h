@@ -4,8 +4,10 @@
 // expects (see host/host_boundary.h).
 #pragma once
 
+#include <exception>
 #include <stdexcept>
 #include <string>
+#include <utility>
 
 namespace zelt {
 
@@ -19,6 +21,20 @@ class DriverError : public std::runtime_error {
 // The error of a rounding or conversion whose result does not fit its target.
 inline constexpr const char* kRangeErrorText = "Range check error";
 [[noreturn]] void RaiseRangeError();
+
+// Runs `step` and keeps an exception leaving it in `first`, unless an earlier one is there: for
+// a sequence that must go on after a failed step (the stops of both axes) and raise its first
+// failure at the end. True when the step ended normally.
+template <typename Step>
+bool KeepFirstFailure(std::exception_ptr& first, Step&& step) {
+  try {
+    std::forward<Step>(step)();
+    return true;
+  } catch (...) {
+    if (!first) first = std::current_exception();
+    return false;
+  }
+}
 
 // The message of any exception; "Erreur inconnue" for one that is not a std::exception.
 std::string MessageOf(const std::exception_ptr& error);

@@ -137,12 +137,8 @@ bool AxisControl::StopIfMoving(int axis, std::exception_ptr& failure) {
     // At rest (1), or silent again (-1): nothing to send.
     if (link::DeviceReady(link_.exchange(), link_.Handle(), axis) != 0) return false;
   } else {
-    try {
-      if (!AxisMoving(axis)) return false;
-    } catch (...) {
-      failure = std::current_exception();
-      return false;
-    }
+    bool moving = false;
+    if (!KeepFirstFailure(failure, [&] { moving = AxisMoving(axis); }) || !moving) return false;
   }
   link::StopSlewing(link_.exchange(), link_.Handle(), axis);
   return true;

@@ -100,14 +100,9 @@ void AxisControl::StopAxes(bool stopAlpha, bool stopDelta) {
     log_.LogLine("STOPTelescope", "Stop_Telescope start");
     // One axis that cannot be stopped must not leave the other running.
     std::exception_ptr failure;
-    for (const int axis : {link::kAlphaAxis, link::kDeltaAxis}) {
-      if (!(axis == link::kAlphaAxis ? stopAlpha : stopDelta)) continue;
-      try {
-        StopAxis(axis, speeds[axis], failure);
-      } catch (...) {
-        if (!failure) failure = std::current_exception();
-      }
-    }
+    for (const int axis : {link::kAlphaAxis, link::kDeltaAxis})
+      if (axis == link::kAlphaAxis ? stopAlpha : stopDelta)
+        KeepFirstFailure(failure, [&] { StopAxis(axis, speeds[axis], failure); });
     if (failure) std::rethrow_exception(failure);
   }
   log_.LogLine("STOPTelescope", "Stop_Telescope end");

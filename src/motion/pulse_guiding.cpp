@@ -131,24 +131,18 @@ void PulseGuiding::PulseGuide(uint16_t alphaSense, uint16_t deltaSense, uint16_t
   // axis's move, the other's stop), so that no axis is left at the correction speed; the first
   // failure is raised once both are over.
   std::exception_ptr failure;
-  const auto attempt = [&failure](const auto& step) {
-    try {
-      step();
-    } catch (...) {
-      if (!failure) failure = std::current_exception();
-    }
-  };
   // Each axis's pulse is timed from its own move's write, as the asynchronous ones are.
   int64_t alphaStart = 0;
   int64_t deltaStart = 0;
   if (alphaMs != 0) alphaStart = MoveStarted(AlphaDirection(alphaSense));
-  if (deltaMs != 0) attempt([&] { deltaStart = MoveStarted(DeltaDirection(deltaSense)); });
+  if (deltaMs != 0)
+    KeepFirstFailure(failure, [&] { deltaStart = MoveStarted(DeltaDirection(deltaSense)); });
   // A Delta move that failed has nothing to end.
   if (failure) deltaMs = 0;
   const auto endPulse = [&](bool alpha, int64_t start, uint16_t ms) {
     if (ms == 0) return;
     clock_.Sleep(static_cast<uint32_t>(MsLeft(start, ms)));
-    attempt([&] { axes_.StopAxes(alpha, !alpha); });
+    KeepFirstFailure(failure, [&] { axes_.StopAxes(alpha, !alpha); });
   };
   if (deltaMs < alphaMs) {
     endPulse(false, deltaStart, deltaMs);
